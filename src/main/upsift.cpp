@@ -1,0 +1,4 @@
+// upsift: the upload checker door.
+int main() {
+  return 0;
+}

@@ -1,0 +1,31 @@
+// The host services the door runs on, made once in main and passed down by reference.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/command_interpreter.h"
+#include "platform/dos_files.h"
+#include "platform/host_config.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/serial_port.h"
+
+namespace upsift {
+
+struct Platform {
+  const HostConfig& config;
+  DosFileSystem& files;
+  CommandInterpreter& interpreter;
+  SerialPort& port;
+  LocalScreen& screen;
+  Keyboard& keyboard;
+  Clock& clock;
+  /// The door's command line: its arguments joined with single blanks.
+  std::string command_line;
+  /// Reads an environment variable ("" when unset).
+  std::function<std::string(const std::string&)> environment;
+};
+
+}  // namespace upsift
