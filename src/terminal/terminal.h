@@ -1,0 +1,91 @@
+// The caller terminal: everything the caller and the sysop see goes through here.
+//
+// Colour-coded messages become ANSI sequences (or vanish for a caller without colour), go
+// to the caller's line through the serial kit and, through the local ANSI interpreter, to
+// the local screen. Also here: the carrier-loss exit and pauses, the sysop status lines,
+// the clock and the caller's time limit, and the orderly return to the BBS.
+//
+// The names are the door's own routine names. The exits (CARRIER, LEAVE, the time running
+// out) throw ProgramExit, so destructors run and main hands the exit code to the BBS.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "door/session.h"
+#include "platform/platform.h"
+
+namespace upsift {
+
+class AnsiInterpreter;
+
+class Terminal {
+ public:
+  Terminal(Session& session, Platform& platform);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // --- Colour-code output ----------------------------------------------------------------
+  /// mode 0 translates the codes, 1 also sends BEL to the caller alone, 2 sends the text as
+  /// it stands (only "||" centring applies); newline 1 adds CR LF.
+  void CPRINT(std::string text, int mode, int newline);
+  /// Raw output: carrier asked before each character, CR sent but not shown locally.
+  void PUTS(std::string_view text);
+  /// PUTS when the caller has colour, else nothing.
+  void ANSIONLY(std::string_view text);
+  void GOTOXY(int row, int col);
+  void PRINTAT(int row, int col, std::string_view text);
+  void CLEARSCR();
+  void NEWLINES(int n);
+
+  // --- Carrier and pauses ------------------------------------------------------------------
+  [[noreturn]] void CARRIER();
+  /// Pauses n seconds (times the configured pause scale); 0 or less returns at once.
+  void WAIT(int seconds);
+  /// A pause that a key press on the local keyboard ends early (start-up failures, traps).
+  void pause_or_key(int seconds);
+  /// The speaker beep, on the local screen's terminal only.
+  void beep();
+
+  // --- Status line -----------------------------------------------------------------------
+  void STATUS();
+  void GETCOLOR(int& foreground, int& background);
+
+  // --- Clock and time limit --------------------------------------------------------------
+  int64_t GETTIME();
+  void TIMECHK();
+
+  // --- Return to the BBS -----------------------------------------------------------------
+  [[noreturn]] void LEAVE();
+
+  Session& session() { return session_; }
+  Platform& platform() { return platform_; }
+
+ private:
+  Session& session_;
+  Platform& platform_;
+  std::unique_ptr<AnsiInterpreter> interpreter_;
+};
+
+// --- Text and file helpers (no terminal needed) --------------------------------------------
+
+/// Replaces every occurrence of find, left to right without overlap.
+void REPLACST(std::string& text, std::string_view find, std::string_view replacement, int& found,
+              int& empty);
+void NAMECAS2(std::string& name);
+/// The value with "," between groups of three digits.
+std::string COMMAS(int32_t value);
+std::string CUTNUL(std::string text);
+/// When the line holds the key, value = the rest of the line after it (see the door's
+/// configuration format); otherwise value stays.
+void INIVALUE(const std::string& line, const std::string& key, std::string& value);
+/// 1 when the file cannot be opened for reading, 0 when it can.
+int NOFILE(DosFileSystem& files, const std::string& path);
+/// A packed DOS date as MM-DD-YYYY; month 0 gives today's date.
+std::string INT2DATS(uint16_t packed_date, Clock& clock);
+extern const int16_t MONTHDAYS[12];
+
+}  // namespace upsift
