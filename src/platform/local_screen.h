@@ -5,6 +5,10 @@
 // colour; the cursor wraps at column 80 and scrolling happens inside the band (rows 1..23 by
 // default, the whole screen while the status lines are drawn). A sink (the terminal mirror)
 // is told to show the model at `present`, so drawing happens in runs, not per cell.
+//
+// Wrapping past the last row of the band scrolls when the next character or new line comes,
+// not at once: filling the bottom-right cell of the screen (the status lines) never scrolls,
+// while text that goes on scrolls exactly as it would have.
 #pragma once
 
 #include <array>
@@ -45,27 +49,31 @@ class LocalScreen {
   void set_attribute(uint8_t attr) { attr_ = attr; }
 
   /// Writes one byte at the cursor in the current colour and advances, wrapping after
-  /// column 80 and scrolling the band when the cursor leaves its last row.
+  /// column 80 and scrolling the band when the cursor leaves its last row. Every byte is a
+  /// glyph here (LF included); control characters are the caller's business.
   void put(uint8_t ch);
   void write(std::string_view text);  // put() for each byte
   /// Column 1 of the next row, scrolling the band at its last row.
   void new_line();
 
-  void set_cursor(int row, int col);  // clamped to the screen
+  /// Moves the cursor, clamped to the screen; a wrap waiting to scroll is dropped.
+  void set_cursor(int row, int col);
   int cursor_row() const { return row_; }
   int cursor_col() const { return col_; }
   void show_cursor(bool visible) { cursor_visible_ = visible; }
   bool cursor_visible() const { return cursor_visible_; }
 
-  /// The scrolling band, rows top..bottom inclusive.
+  /// The scrolling band, rows top..bottom inclusive (clamped to 1..25, top <= bottom). The
+  /// cursor stays where it is.
   void set_band(int top, int bottom);
   int band_top() const { return band_top_; }
   int band_bottom() const { return band_bottom_; }
-  /// Fills rows top..bottom with blanks in the given attribute.
+  /// Fills rows top..bottom with blanks in the given attribute. The cursor stays.
   void clear_rows(int top, int bottom, uint8_t attr);
 
+  /// A cell (a blank grey cell outside the screen).
   ScreenCell cell(int row, int col) const;
-  void set_cell(int row, int col, ScreenCell c);
+  void set_cell(int row, int col, ScreenCell c);  // ignored outside the screen
   /// The characters of one row, 80 bytes of code page 437.
   std::string row_text(int row) const;
 
@@ -74,18 +82,21 @@ class LocalScreen {
   void present() const;
 
   /// The dump format: 25 lines of 80 characters (code page 437 as UTF-8), then 25 lines of
-  /// 160 hex digits (the attribute bytes), LF line ends.
+  /// 160 upper-case hex digits (the attribute bytes), LF line ends.
   std::string dump() const;
 
  private:
   void scroll_band();
+  void next_row();
+  void settle_wrap();
 
   std::array<ScreenCell, kRows * kCols> cells_{};
   int row_ = 1;
   int col_ = 1;
   bool cursor_visible_ = true;
   int band_top_ = 1;
-  int band_bottom_ = kRows;
+  int band_bottom_ = 23;
+  bool wrap_pending_ = false;  // wrapped past the band's last row, scroll not done yet
   uint8_t attr_ = 0x07;
   ScreenSink* sink_ = nullptr;
 };
