@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace upsift {
 
 /// One entry of a directory search, as DOS returns it.
@@ -29,6 +31,14 @@ struct DosDirEntry {
 /// Packs a local date and time into DOS form, clamped to 1980-01-01 .. 2107-12-31.
 uint16_t pack_dos_date(int year, int month, int day);
 uint16_t pack_dos_time(int hour, int minute, int second);
+
+/// The packed date and time of a local date and time. Before 1980 gives 1980-01-01 00:00:00,
+/// after 2107 gives 2107-12-31 23:59:58.
+struct DosStamp {
+  uint16_t date = 0;
+  uint16_t time = 0;
+};
+DosStamp dos_stamp(const LocalDateTime& t);
 
 /// A text file open for reading line by line (KORVANE.INI, drop files, lists). Lines end at
 /// CR LF or a lone LF; the end is not part of the line. Reading past the end raises 62.
