@@ -3,7 +3,10 @@
 //
 // Read from the TOML file named by UPSIFT_CONFIG, else /etc/upsift/upsift.toml when it
 // exists, else the defaults below. A file that does not parse, a key of the wrong type or
-// an unknown key is a ConfigError whose message is one line naming the file, line and key.
+// an unknown key is a ConfigError whose message is one line naming the file, line and key:
+// "<file>:<line>: <key>: <problem>". So is a drive whose directory does not exist, a drive
+// that is not an absolute path, and a value outside its range. A [drives] table with at
+// least one entry replaces the default map (C = "/").
 #pragma once
 
 #include <cstdint>
@@ -45,6 +48,9 @@ class ConfigError : public std::runtime_error {
 
 /// Reads the configuration as described above. Throws ConfigError.
 HostConfig load_host_config();
+/// The same with the environment value and the system file given: `env_value` (may be null
+/// or empty) names the file, else `system_path` when it exists, else the defaults.
+HostConfig load_host_config_from(const char* env_value, const std::string& system_path);
 /// Reads one file. Throws ConfigError.
 HostConfig load_host_config_file(const std::string& path);
 /// Parses TOML text (for tests); `name` stands for the file in messages.
