@@ -1,0 +1,177 @@
+// The operations every archive format shares: reading the DOS argument forms and turning
+// them into the format's primitives with the exit codes the checks rely on.
+#include "platform/stand_ins/archive_format.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/stand_ins/safe_extract.h"
+#include "platform/stand_ins/stand_in_support.h"
+
+namespace upsift {
+namespace {
+
+bool is_directory(const std::string& host_path) {
+  struct stat info;
+  return stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+struct MemberSelection {
+  std::vector<std::string> patterns;  // DOS wildcards or names
+  std::string target_dir;             // host path, "" = none named
+  bool list_unreadable = false;
+};
+
+// Sorts the words after the archive into member names, list files and a target directory.
+MemberSelection select_members(StandInContext& context, const std::vector<std::string>& words,
+                               bool allow_target) {
+  MemberSelection selection;
+  for (const std::string& word : words) {
+    if (word.size() > 1 && (word[0] == '@' || word[0] == '!')) {
+      auto names = read_name_list(host_path_of(context, word.substr(1)));
+      if (!names) {
+        selection.list_unreadable = true;
+        continue;
+      }
+      selection.patterns.insert(selection.patterns.end(), names->begin(), names->end());
+      continue;
+    }
+    bool dir_form = word.back() == '\\' || word.back() == ':';
+    if (allow_target && !has_wildcard(word) &&
+        (dir_form || is_directory(host_path_of(context, word)))) {
+      selection.target_dir = host_path_of(context, word);
+      continue;
+    }
+    selection.patterns.push_back(word);
+  }
+  return selection;
+}
+
+// The one archive a word names (the first match of a wildcard), or "" with a message.
+std::string existing_archive(StandInContext& context, const ArchiveFormat& format,
+                             const std::string& archive_word) {
+  std::vector<std::string> archives = archives_named(context, archive_word);
+  if (archives.empty() || !is_plain_file(archives.front())) {
+    show_line(context, format.name + ": archive not found: " + archive_word);
+    return "";
+  }
+  return archives.front();
+}
+
+std::vector<std::string> matching_members(const std::vector<std::string>& members,
+                                          const std::vector<std::string>& patterns) {
+  std::vector<std::string> matched;
+  for (const std::string& member : members) {
+    if (member_matches(member, patterns)) matched.push_back(member);
+  }
+  return matched;
+}
+
+}  // namespace
+
+void show_line(StandInContext& context, const std::string& text) {
+  if (context.show) context.show(text + "\r\n");
+}
+
+int test_archives(StandInContext& context, const ArchiveFormat& format,
+                  const std::string& archive_word) {
+  std::vector<std::string> archives = archives_named(context, archive_word);
+  if (archives.empty()) {
+    show_line(context, format.name + ": no archive matches " + archive_word);
+    return kNoArchive;
+  }
+  for (const std::string& archive : archives) {
+    if (!is_plain_file(archive)) {
+      show_line(context, format.name + ": archive not found: " + archive_word);
+      return kNoArchive;
+    }
+    int code = format.test(context, archive);
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
+int extract_members(StandInContext& context, const ArchiveFormat& format,
+                    const std::string& archive_word, const std::vector<std::string>& words) {
+  std::string archive = existing_archive(context, format, archive_word);
+  if (archive.empty()) return kNoArchive;
+  MemberSelection selection = select_members(context, words, true);
+  if (selection.list_unreadable && selection.patterns.empty()) return kListUnreadable;
+  ExtractRequest request;
+  request.target_dir =
+      selection.target_dir.empty() ? current_host_dir(context) : selection.target_dir;
+  request.patterns = selection.patterns;
+  request.limit_bytes = context.config.extract_limit_mb * 1024 * 1024;
+  ExtractResult result = safe_extract(request, [&](const std::string& dir) {
+    return format.extract_all(context, archive, dir);
+  });
+  if (result.over_limit) {
+    show_line(context, format.name + ": extraction over the limit of " +
+                           std::to_string(context.config.extract_limit_mb) +
+                           " MB; nothing kept");
+  } else if (result.extracted.empty()) {
+    show_line(context, format.name + ": no member extracted");
+  }
+  return result.exit_code() == 1 ? kNoMatch : result.exit_code();
+}
+
+int list_members(StandInContext& context, const ArchiveFormat& format,
+                 const std::string& archive_word, const std::vector<std::string>& words) {
+  std::string archive = existing_archive(context, format, archive_word);
+  if (archive.empty()) return kNoArchive;
+  auto members = format.members(context, archive);
+  if (!members) return kNoArchive;
+  MemberSelection selection = select_members(context, words, false);
+  if (selection.list_unreadable && selection.patterns.empty()) return kListUnreadable;
+  if (words.empty()) {
+    for (const std::string& member : *members) show_line(context, member);
+    return 0;
+  }
+  std::vector<std::string> matched = matching_members(*members, selection.patterns);
+  for (const std::string& member : matched) show_line(context, member);
+  return matched.empty() ? kNoMatch : 0;
+}
+
+int delete_members(StandInContext& context, const ArchiveFormat& format,
+                   const std::string& archive_word, const std::vector<std::string>& words) {
+  std::string archive = existing_archive(context, format, archive_word);
+  if (archive.empty()) return kNoArchive;
+  auto members = format.members(context, archive);
+  if (!members) return kNoArchive;
+  MemberSelection selection = select_members(context, words, false);
+  if (selection.list_unreadable && selection.patterns.empty()) return kListUnreadable;
+  if (selection.patterns.empty()) return kBadArguments;
+  std::vector<std::string> matched = matching_members(*members, selection.patterns);
+  if (matched.empty()) {
+    show_line(context, format.name + ": nothing to delete");
+    return kNoMatch;
+  }
+  return format.remove(context, archive, matched);
+}
+
+int create_archive(StandInContext& context, const ArchiveFormat& format,
+                   const std::string& archive_word, const std::vector<std::string>& words) {
+  std::string archive = host_path_of(context, archive_word);
+  std::string dir = current_host_dir(context);
+  std::vector<std::string> files;
+  for (const std::string& file : plain_files_in(dir, "")) {
+    if (same_file(dir + "/" + file, archive)) continue;
+    if (member_matches(file, words)) files.push_back(file);
+  }
+  if (files.empty()) {
+    show_line(context, format.name + ": no files to pack");
+    return kNoMatch;
+  }
+  int code = format.create(context, archive, dir, files);
+  if (code == 0 && !is_plain_file(archive)) return kNoArchive;
+  return code;
+}
+
+}  // namespace upsift

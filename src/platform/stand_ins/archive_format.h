@@ -1,0 +1,74 @@
+// One archive format as the stand-ins drive it, and the operations every format shares.
+//
+// A format supplies five primitives (test one archive, extract everything into a private
+// directory, name the members, delete members by exact name, create from files of the
+// current directory); the shared operations below turn the DOS argument forms into calls
+// of them: wildcard archive names, member wildcards matched the DOS way, list files, a
+// target directory, and exit codes the checks read.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/stand_ins/stand_in.h"
+
+namespace upsift {
+
+struct ArchiveFormat {
+  std::string name;  // "ZIP", shown in messages
+  /// The tool's exit code for testing one existing archive (0 sound).
+  std::function<int(StandInContext&, const std::string& archive)> test;
+  /// Extracts every member into `dir`, without paths; true when the tool reported no damage.
+  std::function<bool(StandInContext&, const std::string& archive, const std::string& dir)>
+      extract_all;
+  /// The stored member names (directories left out); nothing when unreadable.
+  std::function<std::optional<std::vector<std::string>>(StandInContext&,
+                                                        const std::string& archive)>
+      members;
+  /// Deletes the named members (exact stored names, at least one); the exit code.
+  std::function<int(StandInContext&, const std::string& archive,
+                    const std::vector<std::string>& names)>
+      remove;
+  /// Packs `files` (plain names in `dir`) into a new or existing archive; the exit code.
+  std::function<int(StandInContext&, const std::string& archive, const std::string& dir,
+                    const std::vector<std::string>& files)>
+      create;
+};
+
+/// Exit codes of the shared operations (beyond the tools' own).
+constexpr int kNoMatch = 11;         // nothing matched
+constexpr int kBadArguments = 16;    // the command line is not one the stand-in knows
+constexpr int kNoArchive = 9;        // the archive does not exist or cannot be read
+constexpr int kListUnreadable = 6;   // the list file is missing
+
+/// `archive_word` may be a DOS wildcard: every match is tested; the first failing code
+/// (kNoArchive when nothing matches) or 0.
+int test_archives(StandInContext& context, const ArchiveFormat& format,
+                  const std::string& archive_word);
+
+/// Extracts the members matching `words` (names, DOS wildcards, "@LIST"/"!LIST"; none =
+/// all) into the current directory or the target directory among `words` (a word ending
+/// in "\" or ":", or naming an existing directory). 0 when at least one landed.
+int extract_members(StandInContext& context, const ArchiveFormat& format,
+                    const std::string& archive_word, const std::vector<std::string>& words);
+
+/// 0 when at least one member matches `words` (as for extraction); kNoMatch otherwise.
+/// Without words, shows the member names and answers 0.
+int list_members(StandInContext& context, const ArchiveFormat& format,
+                 const std::string& archive_word, const std::vector<std::string>& words);
+
+/// Deletes the members matching `words`; kNoMatch (archive untouched) when none does.
+int delete_members(StandInContext& context, const ArchiveFormat& format,
+                   const std::string& archive_word, const std::vector<std::string>& words);
+
+/// Packs every plain file of the current directory (or those matching `words`) into the
+/// named archive; 0 when the archive was written.
+int create_archive(StandInContext& context, const ArchiveFormat& format,
+                   const std::string& archive_word, const std::vector<std::string>& words);
+
+/// Shows a one-line message of a stand-in on the local screen.
+void show_line(StandInContext& context, const std::string& text);
+
+}  // namespace upsift

@@ -1,0 +1,143 @@
+// ARJ on the Linux arj.
+//
+// arj spins forever adding or extracting a name that begins with "." (also "sub/.x" and
+// "..\x"), so every add and extract excludes such names with -x.* (the time limit is the
+// last guard). arj matches names with case and takes a CR LF list file's CR as part of
+// each name, so the stand-in reads list files and matches members itself, then hands arj
+// exact stored names. `arj d` answers 0 even when it deleted nothing, which the shared
+// delete avoids by deleting only members it has seen. `arj x` would let "a/../../x" out,
+// so x extracts like e, without paths; -2h keeps arj from making hard links.
+//
+// Member names come from the headers (little-endian): 0x60 0xEA, basic header size (2;
+// 0 ends the archive), the basic header (first_hdr_size (1), ..., file type at +6,
+// compressed size at +12 (4), ... name from first_hdr_size, NUL-ended), its CRC (4), then
+// extended headers (size (2), data, CRC (4)) until a size of 0, then the packed data. The
+// first header describes the archive itself.
+#include <fstream>
+
+#include "platform/stand_ins/stand_in_programs.h"
+#include "platform/stand_ins/stand_in_support.h"
+
+namespace upsift {
+namespace {
+
+constexpr unsigned char kArjFileTypeDirectory = 3;
+
+bool read_exact(std::ifstream& in, std::string& bytes, size_t length) {
+  bytes.assign(length, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(length));
+  return static_cast<size_t>(in.gcount()) == length;
+}
+
+uint32_t get32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// One header: its basic part, or "" at the end marker; nothing when malformed.
+std::optional<std::string> read_arj_header(std::ifstream& in) {
+  std::string lead;
+  if (!read_exact(in, lead, 4) || static_cast<uint8_t>(lead[0]) != 0x60 ||
+      static_cast<uint8_t>(lead[1]) != 0xEA) {
+    return std::nullopt;
+  }
+  size_t size = static_cast<uint8_t>(lead[2]) | static_cast<uint8_t>(lead[3]) << 8;
+  if (size == 0) return std::string();
+  std::string basic, skip;
+  if (size > 2600 || !read_exact(in, basic, size) || !read_exact(in, skip, 4)) return std::nullopt;
+  for (;;) {
+    if (!read_exact(in, skip, 2)) return std::nullopt;
+    size_t extended = static_cast<uint8_t>(skip[0]) | static_cast<uint8_t>(skip[1]) << 8;
+    if (extended == 0) break;
+    if (!read_exact(in, skip, extended + 4)) return std::nullopt;
+  }
+  if (basic.empty() || static_cast<uint8_t>(basic[0]) > basic.size()) return std::nullopt;
+  return basic;
+}
+
+std::optional<std::vector<std::string>> arj_member_names(const std::string& archive) {
+  std::ifstream in(archive, std::ios::binary);
+  auto main_header = read_arj_header(in);
+  if (!main_header || main_header->empty()) return std::nullopt;
+  std::vector<std::string> names;
+  for (;;) {
+    auto basic = read_arj_header(in);
+    if (!basic) return std::nullopt;
+    if (basic->empty()) return names;
+    if (basic->size() < 30) return std::nullopt;
+    size_t name_at = static_cast<uint8_t>((*basic)[0]);
+    std::string name = basic->substr(name_at, basic->find('\0', name_at) - name_at);
+    if (static_cast<uint8_t>((*basic)[6]) != kArjFileTypeDirectory) names.push_back(name);
+    in.seekg(get32(*basic, 12), std::ios::cur);
+  }
+}
+
+int arj_test(StandInContext& context, const std::string& archive) {
+  return run_host_tool(context, {"arj", "t", "-y", archive}).exit_code;
+}
+
+bool arj_extract_all(StandInContext& context, const std::string& archive,
+                     const std::string& dir) {
+  // 1: nothing to extract (every name excluded); 2 and up: damage or a fatal error.
+  return run_host_tool(context, {"arj", "e", "-y", "-x.*", "-2h", archive}, dir).exit_code <= 1;
+}
+
+std::optional<std::vector<std::string>> arj_members(StandInContext&,
+                                                    const std::string& archive) {
+  return arj_member_names(archive);
+}
+
+int arj_remove(StandInContext& context, const std::string& archive,
+               const std::vector<std::string>& names) {
+  std::vector<std::string> argv{"arj", "d", "-y", archive};
+  argv.insert(argv.end(), names.begin(), names.end());
+  return run_host_tool(context, argv).exit_code;
+}
+
+int arj_create(StandInContext& context, const std::string& archive, const std::string& dir,
+               const std::vector<std::string>& files) {
+  std::vector<std::string> argv{"arj", "a", "-y", "-x.*", archive};
+  // "./" keeps a name beginning with "-" from being read as a switch; arj drops it.
+  for (const std::string& file : files) argv.push_back("./" + file);
+  return run_host_tool(context, argv, dir).exit_code;
+}
+
+}  // namespace
+
+const ArchiveFormat& arj_format() {
+  static const ArchiveFormat format{"ARJ",       arj_test,   arj_extract_all,
+                                    arj_members, arj_remove, arj_create};
+  return format;
+}
+
+int arj_stand_in(const std::vector<std::string>& args, StandInContext& context) {
+  StandInArgs sorted = split_stand_in_args(args);
+  // Switches other than -y change nothing the checks rely on; each operation sets its own.
+  if (sorted.words.size() < 2 || sorted.words[0].size() != 1) {
+    show_line(context, "ARJ: command and archive expected");
+    return kBadArguments;
+  }
+  char command = static_cast<char>(std::tolower(static_cast<unsigned char>(sorted.words[0][0])));
+  const std::string& archive = sorted.words[1];
+  std::vector<std::string> rest(sorted.words.begin() + 2, sorted.words.end());
+  switch (command) {
+    case 't':
+      return test_archives(context, arj_format(), archive);
+    case 'l':
+    case 'v':
+      return list_members(context, arj_format(), archive, rest);
+    case 'e':
+    case 'x':
+      return extract_members(context, arj_format(), archive, rest);
+    case 'd':
+      return delete_members(context, arj_format(), archive, rest);
+    case 'a':
+      return create_archive(context, arj_format(), archive, rest);
+    default:
+      show_line(context, "ARJ: command not supported: " + sorted.words[0]);
+      return kBadArguments;
+  }
+}
+
+}  // namespace upsift

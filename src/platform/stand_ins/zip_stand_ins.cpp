@@ -1,0 +1,97 @@
+// PKUNZIP and PKZIP on Info-ZIP unzip and zip.
+//
+// unzip reads the archive name as a wildcard, so its wildcard characters are escaped; it
+// appends ".zip" to a name it cannot open, so the archive's existence is checked first.
+// zip packs with -y so a link is stored as a link and never followed, and deletes with -nw
+// so stored names are taken literally.
+#include "platform/stand_ins/stand_in_programs.h"
+#include "platform/stand_ins/stand_in_support.h"
+#include "platform/stand_ins/zip_directory.h"
+
+namespace upsift {
+namespace {
+
+int zip_test(StandInContext& context, const std::string& archive) {
+  return run_host_tool(context, {"unzip", "-tqq", escape_zip_wildcards(archive)}).exit_code;
+}
+
+bool zip_extract_all(StandInContext& context, const std::string& archive,
+                     const std::string& dir) {
+  // 1: warnings only (a link not made, a stripped path); 2 and up: damage.
+  int code = run_host_tool(context, {"unzip", "-o", "-j", "-qq", escape_zip_wildcards(archive),
+                                     "-d", dir})
+                 .exit_code;
+  return code <= 1;
+}
+
+std::optional<std::vector<std::string>> zip_members(StandInContext& context,
+                                                     const std::string& archive) {
+  if (auto names = read_zip_member_names(archive)) return names;
+  // Archives this reader does not follow (ZIP64, data in front): ask unzip.
+  ProcessOptions options;
+  options.time_limit = context.config.time_limit;
+  ProcessResult listing =
+      context.runner.run({"unzip", "-Z1", escape_zip_wildcards(archive)}, options);
+  if (!listing.started || listing.exit_code != 0) return std::nullopt;
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < listing.output.size()) {
+    size_t end = listing.output.find('\n', start);
+    if (end == std::string::npos) end = listing.output.size();
+    std::string name = listing.output.substr(start, end - start);
+    if (!name.empty() && name.back() != '/') names.push_back(name);
+    start = end + 1;
+  }
+  return names;
+}
+
+int zip_remove(StandInContext& context, const std::string& archive,
+               const std::vector<std::string>& names) {
+  std::vector<std::string> argv{"zip", "-q", "-nw", "-d", archive};
+  argv.insert(argv.end(), names.begin(), names.end());
+  return run_host_tool(context, argv).exit_code;
+}
+
+int zip_create(StandInContext& context, const std::string& archive, const std::string& dir,
+               const std::vector<std::string>& files) {
+  std::vector<std::string> argv{"zip", "-q", "-y", "-D", archive};
+  // "./" keeps a name beginning with "-" from being read as an option; zip drops it.
+  for (const std::string& file : files) argv.push_back("./" + file);
+  return run_host_tool(context, argv, dir).exit_code;
+}
+
+}  // namespace
+
+const ArchiveFormat& zip_format() {
+  static const ArchiveFormat format{"ZIP",       zip_test,   zip_extract_all,
+                                    zip_members, zip_remove, zip_create};
+  return format;
+}
+
+int pkunzip_stand_in(const std::vector<std::string>& args, StandInContext& context) {
+  StandInArgs sorted = split_stand_in_args(args);
+  if (!sorted.only(context, "PKUNZIP", {"-t", "-o", "-v"}) || sorted.words.empty()) {
+    return kBadArguments;
+  }
+  const std::string& archive = sorted.words.front();
+  std::vector<std::string> rest(sorted.words.begin() + 1, sorted.words.end());
+  if (sorted.has("-t")) return rest.empty() ? test_archives(context, zip_format(), archive)
+                                            : kBadArguments;
+  if (sorted.has("-v")) return list_members(context, zip_format(), archive, rest);
+  return extract_members(context, zip_format(), archive, rest);
+}
+
+int pkzip_stand_in(const std::vector<std::string>& args, StandInContext& context) {
+  StandInArgs sorted = split_stand_in_args(args);
+  if (!sorted.only(context, "PKZIP", {"-v", "-d", "-a", "-!"}) ||
+      sorted.words.empty()) {
+    return kBadArguments;
+  }
+  const std::string& archive = sorted.words.front();
+  std::vector<std::string> rest(sorted.words.begin() + 1, sorted.words.end());
+  if (sorted.has("-d")) return delete_members(context, zip_format(), archive, rest);
+  if (sorted.has("-v")) return list_members(context, zip_format(), archive, rest);
+  return create_archive(context, zip_format(), archive, rest);
+}
+
+}  // namespace upsift
