@@ -44,7 +44,7 @@ MemberSelection select_members(StandInContext& context, const std::vector<std::s
       continue;
     }
     bool dir_form = word.back() == '\\' || word.back() == ':';
-    if (allow_target && !has_wildcard(word) &&
+    if (allow_target && !stand_in_has_wildcard(word) &&
         (dir_form || is_directory(host_path_of(context, word)))) {
       selection.target_dir = host_path_of(context, word);
       continue;
@@ -109,13 +109,11 @@ int extract_members(StandInContext& context, const ArchiveFormat& format,
       selection.target_dir.empty() ? current_host_dir(context) : selection.target_dir;
   request.patterns = selection.patterns;
   request.limit_bytes = context.config.extract_limit_mb * 1024 * 1024;
-  ExtractResult result = safe_extract(request, [&](const std::string& dir) {
-    return format.extract_all(context, archive, dir);
-  });
+  ExtractResult result = safe_extract(
+      request, [&](const std::string& dir) { return format.extract_all(context, archive, dir); });
   if (result.over_limit) {
     show_line(context, format.name + ": extraction over the limit of " +
-                           std::to_string(context.config.extract_limit_mb) +
-                           " MB; nothing kept");
+                           std::to_string(context.config.extract_limit_mb) + " MB; nothing kept");
   } else if (result.extracted.empty()) {
     show_line(context, format.name + ": no member extracted");
   }

@@ -38,10 +38,10 @@ struct ArchiveFormat {
 };
 
 /// Exit codes of the shared operations (beyond the tools' own).
-constexpr int kNoMatch = 11;         // nothing matched
-constexpr int kBadArguments = 16;    // the command line is not one the stand-in knows
-constexpr int kNoArchive = 9;        // the archive does not exist or cannot be read
-constexpr int kListUnreadable = 6;   // the list file is missing
+constexpr int kNoMatch = 11;        // nothing matched
+constexpr int kBadArguments = 16;   // the command line is not one the stand-in knows
+constexpr int kNoArchive = 9;       // the archive does not exist or cannot be read
+constexpr int kListUnreadable = 6;  // the list file is missing
 
 /// `archive_word` may be a DOS wildcard: every match is tested; the first failing code
 /// (kNoArchive when nothing matches) or 0.

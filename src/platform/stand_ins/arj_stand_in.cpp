@@ -77,14 +77,12 @@ int arj_test(StandInContext& context, const std::string& archive) {
   return run_host_tool(context, {"arj", "t", "-y", archive}).exit_code;
 }
 
-bool arj_extract_all(StandInContext& context, const std::string& archive,
-                     const std::string& dir) {
+bool arj_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
   // 1: nothing to extract (every name excluded); 2 and up: damage or a fatal error.
   return run_host_tool(context, {"arj", "e", "-y", "-x.*", "-2h", archive}, dir).exit_code <= 1;
 }
 
-std::optional<std::vector<std::string>> arj_members(StandInContext&,
-                                                    const std::string& archive) {
+std::optional<std::vector<std::string>> arj_members(StandInContext&, const std::string& archive) {
   return arj_member_names(archive);
 }
 

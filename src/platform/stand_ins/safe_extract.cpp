@@ -107,7 +107,9 @@ bool move_one(const Candidate& candidate, const std::string& target_dir, std::st
   return true;
 }
 
-bool acceptable_name(const std::string& name) { return !name.empty() && name[0] != '.'; }
+bool acceptable_name(const std::string& name) {
+  return !name.empty() && name[0] != '.';
+}
 
 }  // namespace
 

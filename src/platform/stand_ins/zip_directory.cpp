@@ -16,8 +16,8 @@ const std::string kEndSignature("PK\x05\x06", 4);
 const std::string kDirectorySignature("PK\x01\x02", 4);
 
 uint16_t get16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                               static_cast<uint8_t>(bytes[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                     << 8);
 }
 
 uint32_t get32(const std::string& bytes, size_t at) {
@@ -113,9 +113,8 @@ bool write_zip_comment(const std::string& host_path, const std::string& comment)
   struct stat info;
   if (!end || stat(host_path.c_str(), &info) != 0) return false;
   size_t cut = host_path.find_last_of('/');
-  std::string temporary =
-      (cut == std::string::npos ? std::string(".") : host_path.substr(0, cut)) +
-      "/.upsift-comment-XXXXXX";
+  std::string temporary = (cut == std::string::npos ? std::string(".") : host_path.substr(0, cut)) +
+                          "/.upsift-comment-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   close(fd);

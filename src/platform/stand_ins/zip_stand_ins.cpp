@@ -15,17 +15,16 @@ int zip_test(StandInContext& context, const std::string& archive) {
   return run_host_tool(context, {"unzip", "-tqq", escape_zip_wildcards(archive)}).exit_code;
 }
 
-bool zip_extract_all(StandInContext& context, const std::string& archive,
-                     const std::string& dir) {
+bool zip_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
   // 1: warnings only (a link not made, a stripped path); 2 and up: damage.
-  int code = run_host_tool(context, {"unzip", "-o", "-j", "-qq", escape_zip_wildcards(archive),
-                                     "-d", dir})
-                 .exit_code;
+  int code =
+      run_host_tool(context, {"unzip", "-o", "-j", "-qq", escape_zip_wildcards(archive), "-d", dir})
+          .exit_code;
   return code <= 1;
 }
 
 std::optional<std::vector<std::string>> zip_members(StandInContext& context,
-                                                     const std::string& archive) {
+                                                    const std::string& archive) {
   if (auto names = read_zip_member_names(archive)) return names;
   // Archives this reader does not follow (ZIP64, data in front): ask unzip.
   ProcessOptions options;
@@ -75,16 +74,15 @@ int pkunzip_stand_in(const std::vector<std::string>& args, StandInContext& conte
   }
   const std::string& archive = sorted.words.front();
   std::vector<std::string> rest(sorted.words.begin() + 1, sorted.words.end());
-  if (sorted.has("-t")) return rest.empty() ? test_archives(context, zip_format(), archive)
-                                            : kBadArguments;
+  if (sorted.has("-t"))
+    return rest.empty() ? test_archives(context, zip_format(), archive) : kBadArguments;
   if (sorted.has("-v")) return list_members(context, zip_format(), archive, rest);
   return extract_members(context, zip_format(), archive, rest);
 }
 
 int pkzip_stand_in(const std::vector<std::string>& args, StandInContext& context) {
   StandInArgs sorted = split_stand_in_args(args);
-  if (!sorted.only(context, "PKZIP", {"-v", "-d", "-a", "-!"}) ||
-      sorted.words.empty()) {
+  if (!sorted.only(context, "PKZIP", {"-v", "-d", "-a", "-!"}) || sorted.words.empty()) {
     return kBadArguments;
   }
   const std::string& archive = sorted.words.front();

@@ -1,0 +1,154 @@
+// ARJ against the real arj, in a temporary drive.
+#include <gtest/gtest.h>
+
+#include "platform/stand_ins/stand_in_programs.h"
+#include "platform/stand_ins/stand_in_test_support.h"
+#include "platform/stand_ins/test_archive_writers.h"
+
+namespace upsift::testing {
+namespace {
+
+class ArjStandInTest : public StandInTest {
+ protected:
+  void make_sample(const std::string& name = "WORK/A.ARJ") {
+    write(name, test_arj({{"pic.gif", "GIF89a one"},
+                          {"sub/OTHER.GIF", "GIF89a two"},
+                          {"NOTE.TXT", "note"},
+                          {"FILE_ID.DIZ", "A sample"}},
+                         2));
+  }
+  std::vector<std::string> members(const std::string& name) {
+    StandInContext context{drive_, config_, runner_, nullptr};
+    return arj_format().members(context, host(name)).value_or(std::vector<std::string>{"?"});
+  }
+};
+
+TEST_F(ArjStandInTest, TestAnswersZeroOnlyForASoundArchive) {
+  make_sample();
+  std::string sound = read("WORK/A.ARJ");
+  ASSERT_EQ(tool({"arj", "t", "-y", host("WORK/A.ARJ")}).exit_code, 0) << "the writer is sound";
+  std::string corrupt = sound;
+  corrupt[sound.find("GIF89a one") + 3] ^= 0x55;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool sound;
+  } cases[] = {
+      {"sound", sound, true},
+      {"damaged member", corrupt, false},
+      {"truncated", sound.substr(0, sound.size() - 20), false},
+      {"not an archive", "This is plain text, not an ARJ archive.\r\n", false},
+  };
+  for (const Case& c : cases) {
+    write("WORK/T.ARJ", c.bytes);
+    int code = run(arj_stand_in, "t -y C:\\WORK\\T.ARJ");
+    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
+  }
+  EXPECT_NE(run(arj_stand_in, "t -y MISSING.ARJ"), 0);
+  EXPECT_NE(run(arj_stand_in, "t -y *.ARJ"), 0) << "T.ARJ is not an archive";
+  write("WORK/T.ARJ", sound);
+  EXPECT_EQ(run(arj_stand_in, "t -y *.ARJ"), 0);
+}
+
+TEST_F(ArjStandInTest, ExtractMatchesWithoutCaseDropsPathsAndReplaces) {
+  make_sample();
+  write("WORK/PIC.GIF", "old");
+  EXPECT_EQ(run(arj_stand_in, "e -y C:\\WORK\\A.ARJ *.GIF"), 0);
+  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"A.ARJ", "OTHER.GIF", "PIC.GIF"}));
+  EXPECT_EQ(read("WORK/PIC.GIF"), "GIF89a one");
+  EXPECT_NE(run(arj_stand_in, "e -y C:\\WORK\\A.ARJ *.ZIP"), 0);
+  mkdir(host("OUT").c_str(), 0755);
+  EXPECT_EQ(run(arj_stand_in, "e -y A.ARJ FILE_ID.DIZ DESC.SDI C:\\OUT\\"), 0);
+  EXPECT_EQ(names_in("OUT"), std::vector<std::string>{"FILE_ID.DIZ"});
+}
+
+TEST_F(ArjStandInTest, NamesBeginningWithADotNeverHangArj) {
+  // Unguarded, arj spins at full speed on these until the time limit kills it.
+  config_.time_limit = 5;
+  write("WORK/DOT.ARJ", test_arj({{".hidden", "h"}, {"sub/.x", "x"}, {"GOOD.TXT", "good"}}, 2));
+  EXPECT_EQ(run(arj_stand_in, "e -y DOT.ARJ *.*"), 0);
+  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"DOT.ARJ", "GOOD.TXT"}));
+}
+
+TEST_F(ArjStandInTest, ListAgainstACrLfListFile) {
+  make_sample();
+  write("ADS", "bbsad.txt\r\nnote.txt\r\n");
+  write("NOADS", "BBSAD.TXT\r\n");
+  EXPECT_EQ(run(arj_stand_in, "l -y C:\\WORK\\A.ARJ !C:\\ADS"), 0);
+  EXPECT_NE(run(arj_stand_in, "l -y C:\\WORK\\A.ARJ !C:\\NOADS"), 0);
+  EXPECT_NE(run(arj_stand_in, "l -y C:\\WORK\\A.ARJ !C:\\MISSING"), 0);
+}
+
+TEST_F(ArjStandInTest, DeleteByListFileAndByNameAndNothingToDelete) {
+  make_sample();
+  write("ADS", "note.txt\r\n*.DIZ\r\n");
+  EXPECT_EQ(run(arj_stand_in, "d -y C:\\WORK\\A.ARJ !C:\\ADS"), 0);
+  EXPECT_EQ(members("WORK/A.ARJ"), (std::vector<std::string>{"pic.gif", "sub/OTHER.GIF"}));
+  EXPECT_EQ(run(arj_stand_in, "d -y C:\\WORK\\A.ARJ PIC.GIF"), 0);
+  EXPECT_EQ(members("WORK/A.ARJ"), std::vector<std::string>{"sub/OTHER.GIF"});
+  EXPECT_NE(run(arj_stand_in, "d -y C:\\WORK\\A.ARJ NOTHERE.GIF"), 0) << "arj itself says 0";
+  EXPECT_EQ(tool({"arj", "t", "-y", host("WORK/A.ARJ")}).exit_code, 0);
+}
+
+TEST_F(ArjStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
+  write("WORK/ONE.TXT", "one");
+  write("WORK/-R.GIF", "dash");
+  write("WORK/.hidden", "hidden");
+  write("SECRET", "outside");
+  symlink(host("SECRET").c_str(), host("WORK/LINK.TXT").c_str());
+  EXPECT_EQ(run(arj_stand_in, "a -y NEW.ARJ"), 0);
+  EXPECT_EQ(run(arj_stand_in, "t -y NEW.ARJ"), 0);
+  EXPECT_EQ(members("WORK/NEW.ARJ"), (std::vector<std::string>{"-R.GIF", "ONE.TXT"}));
+  mkdir(host("EMPTY").c_str(), 0755);
+  drive_.change_dir("\\EMPTY");
+  EXPECT_NE(run(arj_stand_in, "a -y EMPTY.ARJ"), 0);
+  EXPECT_FALSE(exists("EMPTY/EMPTY.ARJ"));
+}
+
+TEST_F(ArjStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
+  mkdir(host("OUTSIDE").c_str(), 0755);
+  write("OUTSIDE/VICTIM", "original");
+  write("WORK/H.ARJ", test_arj({{"a/../../../ESCAPE1", "x"},
+                                {"../ESCAPE2", "x"},
+                                {host("OUTSIDE/ABSOLUTE"), "x"},
+                                {"C:\\DRIVE.TXT", "drive"},
+                                {"DEVICE", "", 0020666},
+                                {"FIFO", "", 0010666},
+                                {"SAFE.TXT", "safe"}},
+                               2));
+  // Links as arj itself stores them: a symbolic link to the victim and two hard links.
+  mkdir(host("MAKE").c_str(), 0755);
+  symlink(host("OUTSIDE/VICTIM").c_str(), host("MAKE/LINK").c_str());
+  write("MAKE/HARD1", "hard");
+  link(host("MAKE/HARD1").c_str(), host("MAKE/HARD2").c_str());
+  ASSERT_EQ(tool({"arj", "a", "-y", "-2s", host("WORK/L.ARJ"), "LINK", "HARD1", "HARD2"}, "MAKE")
+                .exit_code,
+            0);
+  remove_tree(host("MAKE"));
+  run(arj_stand_in, "x -y H.ARJ *.*");
+  run(arj_stand_in, "e -y L.ARJ *.*");
+  EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
+  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
+  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
+  for (const std::string& name : names_in("WORK")) {
+    struct stat info;
+    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+    EXPECT_EQ(info.st_nlink, 1u) << name;
+  }
+  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
+}
+
+TEST_F(ArjStandInTest, ExtractedFilesCarryTheMembersDates) {
+  write("WORK/D.ARJ",
+        test_arj({{"A92.TXT", "a", 0100644, test_dos_date(1992, 3, 4), test_dos_time(5, 6, 8)},
+                  {"B99.TXT", "b", 0100644, test_dos_date(1999, 12, 31), test_dos_time(23, 58, 0)},
+                  {"C24.TXT", "c", 0100644, test_dos_date(2024, 2, 29), test_dos_time(12, 0, 2)}}));
+  ASSERT_EQ(run(arj_stand_in, "e -y D.ARJ *.TXT"), 0);
+  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
+  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
+  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
+}
+
+}  // namespace
+}  // namespace upsift::testing

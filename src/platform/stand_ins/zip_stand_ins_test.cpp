@@ -1,0 +1,174 @@
+// PKUNZIP and PKZIP against the real unzip and zip, in a temporary drive.
+#include <gtest/gtest.h>
+
+#include "platform/stand_ins/stand_in_programs.h"
+#include "platform/stand_ins/stand_in_test_support.h"
+#include "platform/stand_ins/test_archive_writers.h"
+#include "platform/stand_ins/zip_directory.h"
+
+namespace upsift::testing {
+namespace {
+
+class ZipStandInTest : public StandInTest {
+ protected:
+  // WORK/A.ZIP holding pic.gif, sub/OTHER.GIF, NOTE.TXT, FILE_ID.DIZ.
+  void make_sample(const std::string& name = "WORK/A.ZIP") {
+    write(name, test_zip({{"pic.gif", "GIF89a one"},
+                          {"sub/OTHER.GIF", "GIF89a two"},
+                          {"NOTE.TXT", "note"},
+                          {"FILE_ID.DIZ", "A sample"}}));
+  }
+  std::vector<std::string> members(const std::string& name) {
+    return read_zip_member_names(host(name)).value_or(std::vector<std::string>{"unreadable"});
+  }
+};
+
+TEST_F(ZipStandInTest, TestAnswersZeroOnlyForASoundArchive) {
+  make_sample();
+  std::string sound = read("WORK/A.ZIP");
+  std::string corrupt = sound;
+  corrupt[30 + 7] ^= 0x55;  // inside the first member's data
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool sound;
+  } cases[] = {
+      {"sound", sound, true},
+      {"damaged member", corrupt, false},
+      {"truncated", sound.substr(0, sound.size() / 2), false},
+      {"not an archive", "This is plain text, not a ZIP archive.\r\n", false},
+      {"empty file", "", false},
+  };
+  for (const Case& c : cases) {
+    write("WORK/T.ZIP", c.bytes);
+    int code = run(pkunzip_stand_in, "-t C:\\WORK\\T.ZIP");
+    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
+  }
+  EXPECT_NE(run(pkunzip_stand_in, "-t MISSING.ZIP"), 0);
+}
+
+TEST_F(ZipStandInTest, TestOfAWildcardFailsWhenAnyMatchFailsOrNothingMatches) {
+  EXPECT_NE(run(pkunzip_stand_in, "-t *.ZIP"), 0) << "no match";
+  make_sample("WORK/ONE.ZIP");
+  make_sample("WORK/two.zip");
+  EXPECT_EQ(run(pkunzip_stand_in, "-t *.ZIP"), 0);
+  write("WORK/THREE.ZIP", "garbage");
+  EXPECT_NE(run(pkunzip_stand_in, "-t *.ZIP"), 0);
+}
+
+TEST_F(ZipStandInTest, ArchiveNamesAreNeverWildcardsToUnzip) {
+  // unzip would open X1.ZIP for "X[1].ZIP" when both exist.
+  make_sample("WORK/X1.ZIP");
+  write("WORK/X[1].ZIP", "not an archive");
+  EXPECT_NE(run(pkunzip_stand_in, "-t X[1].ZIP"), 0);
+}
+
+TEST_F(ZipStandInTest, ExtractMatchesDosWildcardsWithoutCaseAndDropsPaths) {
+  make_sample();
+  write("WORK/PIC.GIF", "old contents");
+  EXPECT_EQ(run(pkunzip_stand_in, "-o C:\\WORK\\A.ZIP *.GIF"), 0);
+  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"A.ZIP", "OTHER.GIF", "PIC.GIF"}));
+  EXPECT_EQ(read("WORK/PIC.GIF"), "GIF89a one") << "an existing file is replaced";
+  EXPECT_EQ(read("WORK/OTHER.GIF"), "GIF89a two");
+  EXPECT_NE(run(pkunzip_stand_in, "-o C:\\WORK\\A.ZIP *.ARJ"), 0) << "no member matches";
+}
+
+TEST_F(ZipStandInTest, ExtractIntoANamedDirectoryAndByNames) {
+  make_sample();
+  mkdir(host("OUT").c_str(), 0755);
+  EXPECT_EQ(run(pkunzip_stand_in, "A.ZIP *.GIF C:\\OUT"), 0);
+  EXPECT_EQ(names_in("OUT"), (std::vector<std::string>{"OTHER.GIF", "pic.gif"}));
+  EXPECT_EQ(run(pkunzip_stand_in, "A.ZIP FILE_ID.DIZ  DESC.SDI"), 0);
+  EXPECT_EQ(read("WORK/FILE_ID.DIZ"), "A sample");
+  EXPECT_EQ(run(pkunzip_stand_in, "-o A.ZIP *.*"), 0);
+  EXPECT_EQ(names_in("WORK"),
+            (std::vector<std::string>{"A.ZIP", "FILE_ID.DIZ", "NOTE.TXT", "OTHER.GIF", "pic.gif"}));
+}
+
+TEST_F(ZipStandInTest, ListAgainstAListFile) {
+  make_sample();
+  write("ADS", "bbsad.txt\r\nnote.txt\r\n");
+  write("NOADS", "BBSAD.TXT\r\n");
+  EXPECT_EQ(run(pkzip_stand_in, "-v C:\\WORK\\A.ZIP @C:\\ADS"), 0);
+  EXPECT_NE(run(pkzip_stand_in, "-v C:\\WORK\\A.ZIP @C:\\NOADS"), 0);
+  EXPECT_NE(run(pkzip_stand_in, "-v C:\\WORK\\A.ZIP @C:\\MISSING"), 0);
+}
+
+TEST_F(ZipStandInTest, DeleteByListFileAndByName) {
+  make_sample();
+  write("ADS", "note.txt\r\n*.DIZ\r\n");
+  run(pkzip_stand_in, "-d C:\\WORK\\A.ZIP @C:\\ADS");
+  EXPECT_EQ(members("WORK/A.ZIP"), (std::vector<std::string>{"pic.gif", "sub/OTHER.GIF"}));
+  run(pkzip_stand_in, "-! -d C:\\WORK\\A.ZIP PIC.GIF");
+  EXPECT_EQ(members("WORK/A.ZIP"), (std::vector<std::string>{"sub/OTHER.GIF"}));
+  EXPECT_NE(run(pkzip_stand_in, "-d C:\\WORK\\A.ZIP NOTHERE.GIF"), 0);
+  EXPECT_EQ(tool({"unzip", "-tqq", host("WORK/A.ZIP")}).exit_code, 0);
+}
+
+TEST_F(ZipStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
+  write("WORK/ONE.TXT", "one");
+  write("WORK/-R.GIF", "dash");
+  write("WORK/.hidden", "hidden");
+  write("SECRET", "outside");
+  symlink(host("SECRET").c_str(), host("WORK/LINK.TXT").c_str());
+  mkdir(host("WORK/SUB").c_str(), 0755);
+  write("WORK/SUB/DEEP.TXT", "deep");
+  EXPECT_EQ(run(pkzip_stand_in, "-a NEW.ZIP"), 0);
+  EXPECT_EQ(tool({"unzip", "-tqq", host("WORK/NEW.ZIP")}).exit_code, 0);
+  EXPECT_EQ(members("WORK/NEW.ZIP"), (std::vector<std::string>{"-R.GIF", "ONE.TXT"}));
+
+  mkdir(host("EMPTY").c_str(), 0755);
+  drive_.change_dir("\\EMPTY");
+  EXPECT_NE(run(pkzip_stand_in, "-! EMPTY.ZIP"), 0);
+  EXPECT_FALSE(exists("EMPTY/EMPTY.ZIP"));
+}
+
+TEST_F(ZipStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
+  mkdir(host("OUTSIDE").c_str(), 0755);
+  write("OUTSIDE/VICTIM", "original");
+  std::string victim = host("OUTSIDE/VICTIM");
+  write("WORK/H.ZIP", test_zip({{"../../ESCAPE1", "x"},
+                                {host("OUTSIDE/ABSOLUTE"), "x"},
+                                {"C:\\DRIVE.TXT", "drive"},
+                                {"LINK", victim, 0120777},
+                                {"LINK", "written through the link"},
+                                {"DEVICE", "", 0020666},
+                                {"FIFO", "", 0010666},
+                                {"SAFE.TXT", "safe"}}));
+  run(pkunzip_stand_in, "-o H.ZIP *.*");
+  EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
+  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
+  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
+  for (const std::string& name : names_in("WORK")) {
+    struct stat info;
+    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+    EXPECT_EQ(info.st_nlink, 1u) << name;
+  }
+  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
+  EXPECT_EQ(read("WORK/DRIVE.TXT"), "drive");
+}
+
+TEST_F(ZipStandInTest, ExtractionOverTheLimitKeepsNothing) {
+  config_.extract_limit_mb = 1;
+  std::string big(700 * 1024, 'A');
+  write("WORK/BIG.ZIP", test_zip({{"ONE.DAT", big}, {"TWO.DAT", big}}));
+  write("WORK/FITS.ZIP", test_zip({{"ONE.DAT", big}}));
+  EXPECT_NE(run(pkunzip_stand_in, "-o BIG.ZIP *.*"), 0);
+  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"BIG.ZIP", "FITS.ZIP"}));
+  EXPECT_EQ(run(pkunzip_stand_in, "-o FITS.ZIP *.*"), 0);
+}
+
+TEST_F(ZipStandInTest, ExtractedFilesCarryTheMembersDates) {
+  write("WORK/D.ZIP",
+        test_zip({{"A92.TXT", "a", 0100644, test_dos_date(1992, 3, 4), test_dos_time(5, 6, 8)},
+                  {"B99.TXT", "b", 0100644, test_dos_date(1999, 12, 31), test_dos_time(23, 58, 0)},
+                  {"C24.TXT", "c", 0100644, test_dos_date(2024, 2, 29), test_dos_time(12, 0, 2)}}));
+  ASSERT_EQ(run(pkunzip_stand_in, "-o D.ZIP *.TXT"), 0);
+  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
+  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
+  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
+}
+
+}  // namespace
+}  // namespace upsift::testing
