@@ -119,6 +119,11 @@ void LocalScreen::present() const {
   if (sink_ != nullptr) sink_->show(*this);
 }
 
+void LocalScreen::beep() {
+  ++beeps_;
+  if (sink_ != nullptr) sink_->beep();
+}
+
 std::string LocalScreen::dump() const {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -31,6 +31,8 @@ class ScreenSink {
  public:
   virtual ~ScreenSink() = default;
   virtual void show(const LocalScreen& screen) = 0;
+  /// Sounds the terminal's bell (the PC speaker's beep).
+  virtual void beep() {}
 };
 
 class LocalScreen {
@@ -80,6 +82,9 @@ class LocalScreen {
   void attach(ScreenSink* sink) { sink_ = sink; }
   /// Shows the model through the attached sink, if any.
   void present() const;
+  /// The speaker beep: through the sink, if any; counted for tests.
+  void beep();
+  int beeps() const { return beeps_; }
 
   /// The dump format: 25 lines of 80 characters (code page 437 as UTF-8), then 25 lines of
   /// 160 upper-case hex digits (the attribute bytes), LF line ends.
@@ -99,6 +104,7 @@ class LocalScreen {
   bool wrap_pending_ = false;  // wrapped past the band's last row, scroll not done yet
   uint8_t attr_ = 0x07;
   ScreenSink* sink_ = nullptr;
+  int beeps_ = 0;
 };
 
 /// The UTF-8 glyph for a code page 437 byte (0x00 as a blank, 0x01..0x1F as the PC glyphs).

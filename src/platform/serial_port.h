@@ -16,6 +16,15 @@ namespace upsift {
 
 struct HostConfig;
 
+/// What the port did at the host, for benchmarks: bytes and system calls.
+struct SerialCounters {
+  uint64_t bytes_queued = 0;   // bytes handed to send_char (before any charset expansion)
+  uint64_t bytes_written = 0;  // bytes the host accepted
+  uint64_t write_calls = 0;
+  uint64_t poll_calls = 0;
+  uint64_t ioctl_calls = 0;  // modem-status reads
+};
+
 struct SerialOpenRequest {
   int port = 0;  // 1..4 = COM1..COM4; 0x3F8, 0x2F8, 0x3E8, 0x2E8 select the same
   int irq = 0;   // 0 = the port's usual IRQ (kept for the status report)
@@ -45,9 +54,15 @@ class SerialPort {
   virtual bool is_open() const = 0;
   virtual std::string identification() = 0;
   /// The descriptor of the caller's line, -1 when none (the keyboard and mirror avoid it).
+  /// For the handed-over "stdio" connection it is 1 (standard input is the same line).
   virtual int descriptor() const = 0;
+  /// Host-side figures since open; zero for ports that do not count.
+  virtual SerialCounters counters() const { return {}; }
 };
 
+/// The real kit over the configuration's [serial] settings. Making it ignores SIGPIPE and
+/// SIGINT (Ctrl-Break is harmless); opening a port makes SIGHUP and SIGTERM count as a lost
+/// carrier, so that the door ends through its carrier-loss exit.
 std::unique_ptr<SerialPort> make_serial_port(const HostConfig& config);
 
 }  // namespace upsift

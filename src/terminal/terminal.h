@@ -43,7 +43,8 @@ class Terminal {
 
   // --- Carrier and pauses ------------------------------------------------------------------
   [[noreturn]] void CARRIER();
-  /// Pauses n seconds (times the configured pause scale); 0 or less returns at once.
+  /// Pauses n seconds (times the configured pause scale) by sleeping; 0 or less returns at
+  /// once. What is queued for the caller goes out first.
   void WAIT(int seconds);
   /// A pause that a key press on the local keyboard ends early (start-up failures, traps).
   void pause_or_key(int seconds);
@@ -65,6 +66,9 @@ class Terminal {
   Platform& platform() { return platform_; }
 
  private:
+  /// Moves the local cursor and queues the caller's position sequence (remote only).
+  void send_position(int row, int col);
+
   Session& session_;
   Platform& platform_;
   std::unique_ptr<AnsiInterpreter> interpreter_;
