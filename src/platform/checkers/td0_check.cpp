@@ -42,11 +42,12 @@ std::string crc_mismatch(const std::string& what, unsigned stored, unsigned comp
          hex(computed, digits) + ")";
 }
 
-// The image after its header, as a stream whose offsets count from the start of the image.
+// The image after its header, as a stream whose offsets count from the start of the image:
+// the file itself, or an expansion whose position 0 follows the 12-byte header.
 class ImageBody {
  public:
-  explicit ImageBody(ByteSource& source) : source_(source) {}
-  std::uint64_t offset() const { return kHeaderSize + source_.position(); }
+  ImageBody(ByteSource& source, std::uint64_t base) : source_(source), base_(base) {}
+  std::uint64_t offset() const { return base_ + source_.position(); }
 
   void read(std::span<std::uint8_t> out, const std::string& where) {
     if (source_.read(out) != out.size()) throw ImageFault{"truncated in " + where, offset()};
@@ -56,6 +57,7 @@ class ImageBody {
 
  private:
   ByteSource& source_;
+  std::uint64_t base_;
 };
 
 class Td0Walker {
@@ -181,7 +183,7 @@ Td0Result check_td0(ByteSource& file) {
     } else if (result.summary.compression == Td0Compression::kBlockLzw) {
       stream = (lzw = std::make_unique<BlockLzwSource>(file)).get();
     }
-    body = std::make_unique<ImageBody>(*stream);
+    body = std::make_unique<ImageBody>(*stream, stream == &file ? 0 : kHeaderSize);
     Td0Walker(*body, result.summary).walk((header[7] & 0x80) != 0);
   } catch (const ImageFault& fault) {
     result.fault = Td0Fault{fault.reason, fault.offset};

@@ -6,7 +6,7 @@
 
 namespace upsift {
 
-BlockLzwSource::BlockLzwSource(ByteSource& input) : input_(input) {
+BlockLzwSource::BlockLzwSource(ByteSource& input) : input_(input), input_offset_(input.position()) {
   for (int i = 0; i < 256; ++i) {
     suffix_[i] = static_cast<std::uint8_t>(i);
     first_[i] = static_cast<std::uint8_t>(i);
@@ -53,6 +53,7 @@ bool BlockLzwSource::start_block() {
 bool BlockLzwSource::next_code(int& code) {
   if (codes_left_ == 0 && !start_block()) return false;
   --codes_left_;
+  code_offset_ = odd_code_ ? input_offset_ - 1 : input_offset_;  // where its first nibble is
   if (odd_code_) {
     code = half_ | (next_input_byte("") << 4);
   } else {
@@ -68,7 +69,6 @@ bool BlockLzwSource::next_code(int& code) {
 // Expands one code into pending_ (reversed); false at the end of the input.
 bool BlockLzwSource::expand_next() {
   int code;
-  std::uint64_t code_offset = input_offset_;
   if (!next_code(code)) return false;
   int walk = code;
   pending_count_ = 0;
@@ -79,7 +79,7 @@ bool BlockLzwSource::expand_next() {
   } else if (code >= next_free_ || (previous_ < 0 && code >= 256)) {
     throw SourceFault{"bad LZW code " + std::to_string(code) + " (next free code " +
                           std::to_string(next_free_) + ")",
-                      code_offset};
+                      code_offset_};
   }
   while (walk >= 256) {
     pending_[pending_count_++] = suffix_[walk];

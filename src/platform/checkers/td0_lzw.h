@@ -21,7 +21,7 @@ class BlockLzwSource : public ByteSource {
 
   std::size_t read(std::span<std::uint8_t> out) override;
   std::uint64_t position() const override { return produced_; }
-  /// How far into `input` the expansion has read.
+  /// How far into `input` the expansion has read (counted like input.position()).
   std::uint64_t input_position() const { return input_offset_; }
 
   static constexpr int kDictionarySize = 4096;
@@ -37,6 +37,7 @@ class BlockLzwSource : public ByteSource {
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
   std::uint64_t input_offset_ = 0;
+  std::uint64_t code_offset_ = 0;  // of the code being expanded
 
   unsigned codes_left_ = 0;
   bool odd_code_ = false;  // the next code starts in the middle of a byte
