@@ -44,7 +44,7 @@ MemberSelection select_members(StandInContext& context, const std::vector<std::s
       continue;
     }
     bool dir_form = word.back() == '\\' || word.back() == ':';
-    if (allow_target && !stand_in_has_wildcard(word) &&
+    if (allow_target && !has_wildcard(word) &&
         (dir_form || is_directory(host_path_of(context, word)))) {
       selection.target_dir = host_path_of(context, word);
       continue;

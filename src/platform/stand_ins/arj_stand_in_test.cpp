@@ -18,7 +18,7 @@ class ArjStandInTest : public StandInTest {
                          2));
   }
   std::vector<std::string> members(const std::string& name) {
-    StandInContext context{drive_, config_, runner_, nullptr};
+    StandInContext context{*files_, config_, runner_, nullptr};
     return arj_format().members(context, host(name)).value_or(std::vector<std::string>{"?"});
   }
 };
@@ -100,7 +100,7 @@ TEST_F(ArjStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
   EXPECT_EQ(run(arj_stand_in, "t -y NEW.ARJ"), 0);
   EXPECT_EQ(members("WORK/NEW.ARJ"), (std::vector<std::string>{"-R.GIF", "ONE.TXT"}));
   mkdir(host("EMPTY").c_str(), 0755);
-  drive_.change_dir("\\EMPTY");
+  files_->change_dir("\\EMPTY");
   EXPECT_NE(run(arj_stand_in, "a -y EMPTY.ARJ"), 0);
   EXPECT_FALSE(exists("EMPTY/EMPTY.ARJ"));
 }

@@ -27,43 +27,7 @@ std::string trim_blanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool same_letter(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-}
-
-// Glob matching with one backtrack point: '?' one character, '*' any run.
-bool glob(const std::string& p, const std::string& n) {
-  size_t pi = 0, ni = 0, star = std::string::npos, star_n = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && p[pi] != '*' && (p[pi] == '?' || same_letter(p[pi], n[ni]))) {
-      ++pi, ++ni;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      star_n = ni;
-    } else if (star != std::string::npos) {
-      pi = star + 1;
-      ni = ++star_n;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
-}
-
 }  // namespace
-
-bool stand_in_wildcard_match(const std::string& pattern, const std::string& name) {
-  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
-      name.find('.') == std::string::npos && glob(pattern.substr(0, pattern.size() - 2), name)) {
-    return true;
-  }
-  return glob(pattern, name);
-}
-
-bool stand_in_has_wildcard(const std::string& word) {
-  return word.find_first_of("*?") != std::string::npos;
-}
 
 bool StandInArgs::has(const std::string& name) const {
   return std::any_of(switches.begin(), switches.end(),
@@ -132,14 +96,14 @@ std::string current_host_dir(StandInContext& context) {
 }
 
 std::vector<std::string> archives_named(StandInContext& context, const std::string& dos_word) {
-  if (!stand_in_has_wildcard(dos_word)) return {host_path_of(context, dos_word)};
+  if (!has_wildcard(dos_word)) return {host_path_of(context, dos_word)};
   size_t cut = dos_word.find_last_of("\\:");
   std::string dir_word = cut == std::string::npos ? "" : dos_word.substr(0, cut + 1);
   std::string pattern = cut == std::string::npos ? dos_word : dos_word.substr(cut + 1);
   std::string dir = dir_word.empty() ? current_host_dir(context) : host_path_of(context, dir_word);
   std::vector<std::string> found;
   for (const std::string& name : plain_files_in(dir, "")) {
-    if (stand_in_wildcard_match(pattern, name)) found.push_back(dir + "/" + name);
+    if (dos_wildcard_match(pattern, name)) found.push_back(dir + "/" + name);
   }
   return found;
 }
@@ -169,7 +133,7 @@ bool member_matches(const std::string& member_name, const std::vector<std::strin
   if (patterns.empty()) return true;
   std::string base = member_base_name(member_name);
   return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
-    return stand_in_wildcard_match(member_base_name(pattern), base);
+    return dos_wildcard_match(member_base_name(pattern), base);
   });
 }
 

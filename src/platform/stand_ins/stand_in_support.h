@@ -54,11 +54,6 @@ std::vector<std::string> archives_named(StandInContext& context, const std::stri
 /// dropped). Nothing when the file cannot be read.
 std::optional<std::vector<std::string>> read_name_list(const std::string& host_path);
 
-/// DOS wildcard match of one name, without regard to case ("*.*" matches every name).
-bool stand_in_wildcard_match(const std::string& pattern, const std::string& name);
-/// True when the word holds "*" or "?".
-bool stand_in_has_wildcard(const std::string& word);
-
 /// The member name without its directories ("/" or "\") or drive ("C:").
 std::string member_base_name(const std::string& member_name);
 

@@ -1,6 +1,7 @@
-// Test support for the stand-ins: a temporary drive C with a work directory, the real
-// process runner, and helpers to run a stand-in with a DOS command tail and to make and
-// inspect files. Included by the stand-ins' tests only.
+// Test support for the stand-ins: a temporary drive C with a work directory (the real DOS
+// file system over it, the process's working directory following), the real process runner, and
+// helpers to run a stand-in with a DOS command tail and to make and inspect files. Included by the
+// stand-ins' tests only.
 #pragma once
 
 #include <dirent.h>
@@ -23,93 +24,28 @@
 
 namespace upsift::testing {
 
-/// A drive C over a host directory with a current directory; host paths are resolved the
-/// way the door's file system does (components without regard to case, no "." or "..").
-class TestDrive : public DosFileSystem {
- public:
-  explicit TestDrive(std::string root) : root_(std::move(root)) {}
-
-  char current_drive() const override { return 'C'; }
-  void set_current_drive(char) override {}
-  std::string current_dir(char = 0) const override { return cwd_; }
-  void change_dir(const std::string& path) override { cwd_ = dos_absolute(path); }
-  bool dir_exists(const std::string& path) override {
-    struct stat info;
-    return stat(host_path(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  }
-  void make_dir(const std::string& path) override { mkdir(host_path(path).c_str(), 0755); }
-  void remove_dir(const std::string& path) override { rmdir(host_path(path).c_str()); }
-  bool can_open(const std::string& path) override { return file_exists(path); }
-  bool file_exists(const std::string& path) override {
-    struct stat info;
-    return stat(host_path(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  }
-  std::vector<DosDirEntry> find(const std::string&) override { return {}; }
-  void remove(const std::string& path) override { unlink(host_path(path).c_str()); }
-  void copy(const std::string&, const std::string&) override { throw RunTimeError(75); }
-  void rename(const std::string&, const std::string&) override { throw RunTimeError(75); }
-  int64_t file_length(const std::string&) override { return 0; }
-  void write_file(const std::string&, const std::string&) override { throw RunTimeError(75); }
-  void append_file(const std::string&, const std::string&) override { throw RunTimeError(75); }
-  std::string read_file(const std::string&, size_t) override { return {}; }
-  std::unique_ptr<TextReader> open_text(const std::string&) override { return nullptr; }
-  int64_t free_bytes(char) override { return -1; }
-  int64_t free_memory() override { return -1; }
-  std::optional<std::string> dos_path_of_host(const std::string&) override { return {}; }
-  std::string full_path(const std::string& path) override { return "C:" + dos_absolute(path); }
-
-  std::string host_path(const std::string& dos_path) override {
-    std::string host = root_;
-    std::stringstream parts(dos_absolute(dos_path));
-    for (std::string part; std::getline(parts, part, '\\');) {
-      if (part.empty()) continue;
-      host += "/" + existing_spelling(host, part);
-    }
-    return host;
-  }
-
- private:
-  std::string dos_absolute(std::string path) const {
-    if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
-    if (path.empty()) return cwd_;
-    if (path[0] == '\\') return path;
-    return (cwd_ == "\\" ? "" : cwd_) + "\\" + path;
-  }
-  static std::string existing_spelling(const std::string& dir, const std::string& part) {
-    if (part == "." || part == "..") throw RunTimeError(64, part);
-    std::string found = part;
-    if (DIR* handle = opendir(dir.c_str())) {
-      while (dirent* entry = readdir(handle)) {
-        if (entry->d_name == part) {
-          found = part;
-          break;
-        }
-        if (strcasecmp(entry->d_name, part.c_str()) == 0 && found == part) found = entry->d_name;
-      }
-      closedir(handle);
-    }
-    return found;
-  }
-
-  std::string root_;
-  std::string cwd_ = "\\WORK";
-};
-
 /// A temporary drive C holding \WORK (the current directory) and the stand-in's context.
 class StandInTest : public ::testing::Test {
  protected:
-  StandInTest() : root_(make_root()), drive_(root_) {
+  StandInTest() : root_(make_root()) {
+    char here[4096];
+    if (getcwd(here, sizeof here) != nullptr) saved_cwd_ = here;
     config_.drives = {{'C', root_}};
     config_.time_limit = 30;
+    files_ = make_posix_dos_file_system(config_.drives);
+    files_->change_dir("C:\\WORK");
   }
-  ~StandInTest() override { remove_tree(root_); }
+  ~StandInTest() override {
+    if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
+    remove_tree(root_);
+  }
 
   /// Runs a stand-in with a DOS command tail split at blanks; the output lands in `shown`.
   int run(StandInFn stand_in, const std::string& tail) {
     std::vector<std::string> args;
     std::istringstream words(tail);
     for (std::string word; words >> word;) args.push_back(word);
-    StandInContext context{drive_, config_, runner_,
+    StandInContext context{*files_, config_, runner_,
                            [this](std::string_view text) { shown += text; }};
     return stand_in(args, context);
   }
@@ -181,7 +117,8 @@ class StandInTest : public ::testing::Test {
 
   std::string root_;
   HostConfig config_;
-  TestDrive drive_;
+  std::unique_ptr<DosFileSystem> files_;
+  std::string saved_cwd_;
   PosixProcessRunner runner_;
   std::string shown;
 };

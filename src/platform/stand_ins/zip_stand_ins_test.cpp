@@ -118,7 +118,7 @@ TEST_F(ZipStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
   EXPECT_EQ(members("WORK/NEW.ZIP"), (std::vector<std::string>{"-R.GIF", "ONE.TXT"}));
 
   mkdir(host("EMPTY").c_str(), 0755);
-  drive_.change_dir("\\EMPTY");
+  files_->change_dir("\\EMPTY");
   EXPECT_NE(run(pkzip_stand_in, "-! EMPTY.ZIP"), 0);
   EXPECT_FALSE(exists("EMPTY/EMPTY.ZIP"));
 }
