@@ -7,9 +7,8 @@ namespace upsift {
 namespace {
 
 constexpr std::pair<std::string_view, StandInFn> kStandIns[] = {
-    {"PKUNZIP", &pkunzip_stand_in},
-    {"PKZIP", &pkzip_stand_in},
-    {"ARJ", &arj_stand_in},
+    {"PKUNZIP", &pkunzip_stand_in}, {"PKZIP", &pkzip_stand_in},     {"ARJ", &arj_stand_in},
+    {"LHA", &lha_stand_in},         {"PKUNPAK", &pkunpak_stand_in}, {"PKPAK", &pkpak_stand_in},
 };
 
 }  // namespace

@@ -1,0 +1,156 @@
+// PKUNPAK and PKPAK against the real nomarch and arc, in a temporary drive.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/stand_ins/stand_in_programs.h"
+#include "platform/stand_ins/stand_in_test_support.h"
+#include "platform/stand_ins/test_archive_writers.h"
+
+namespace upsift::testing {
+namespace {
+
+class ArcStandInTest : public StandInTest {
+ protected:
+  void make_sample(const std::string& name = "WORK/A.ARC") {
+    write(name, test_arc({{"PIC.GIF", "GIF89a one"},
+                          {"OTHER.GIF", "GIF89a two"},
+                          {"NOTE.TXT", "note"},
+                          {"FILE_ID.DIZ", "A sample"}}));
+  }
+  std::vector<std::string> members(const std::string& name) {
+    StandInContext context{*files_, config_, runner_, nullptr};
+    return arc_format().members(context, host(name)).value_or(std::vector<std::string>{"?"});
+  }
+  // Text over a small, skewed alphabet: arc squeezes it, and decodes such members wrongly.
+  static std::string squeezable(size_t n) {
+    std::mt19937 generator(1);
+    const std::string alphabet = "aaaaaaaabbbbcc d\n";
+    std::string text(n, ' ');
+    for (char& c : text) c = alphabet[generator() % alphabet.size()];
+    return text;
+  }
+};
+
+TEST_F(ArcStandInTest, TestAnswersZeroOnlyForASoundArchive) {
+  make_sample();
+  std::string sound = read("WORK/A.ARC");
+  std::string corrupt = sound;
+  corrupt[sound.find("GIF89a one") + 2] ^= 0x55;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool sound;
+  } cases[] = {
+      {"sound", sound, true},
+      {"damaged member", corrupt, false},
+      {"truncated", sound.substr(0, sound.size() - 10), false},
+      {"not an archive", "This is plain text, not an ARC archive.\r\n", false},
+      {"empty file", "", false},
+  };
+  for (const Case& c : cases) {
+    write("WORK/T.ARC", c.bytes);
+    int code = run(pkunpak_stand_in, "-t C:\\WORK\\T.ARC");
+    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
+  }
+  EXPECT_NE(run(pkunpak_stand_in, "-t *.ARC"), 0);
+  write("WORK/T.ARC", sound);
+  EXPECT_EQ(run(pkunpak_stand_in, "-t *.ARC"), 0);
+}
+
+TEST_F(ArcStandInTest, SqueezedMembersTestAndExtractExactly) {
+  mkdir(host("SRC").c_str(), 0755);
+  std::string text = squeezable(5000);
+  write("SRC/SQ.TXT", text);
+  ASSERT_EQ(tool({"arc", "a", host("WORK/SQ.ARC"), "SQ.TXT"}, "SRC").exit_code, 0);
+  EXPECT_EQ(run(pkunpak_stand_in, "-t SQ.ARC"), 0) << "arc t reports false CRC errors here";
+  EXPECT_EQ(run(pkunpak_stand_in, "SQ.ARC *.TXT"), 0);
+  EXPECT_TRUE(read("WORK/SQ.TXT") == text) << "arc x writes this one byte short";
+}
+
+TEST_F(ArcStandInTest, ExtractMatchesWithoutCaseAndReplacesWithoutAsking) {
+  make_sample();
+  write("WORK/PIC.GIF", "old");  // arc would ask forever whether to overwrite it
+  config_.time_limit = 10;
+  EXPECT_EQ(run(pkunpak_stand_in, "C:\\WORK\\A.ARC *.gif"), 0);
+  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"A.ARC", "OTHER.GIF", "PIC.GIF"}));
+  EXPECT_EQ(read("WORK/PIC.GIF"), "GIF89a one");
+  EXPECT_NE(run(pkunpak_stand_in, "C:\\WORK\\A.ARC *.ZIP"), 0);
+  mkdir(host("OUT").c_str(), 0755);
+  EXPECT_EQ(run(pkunpak_stand_in, "A.ARC FILE_ID.DIZ  DESC.SDI C:\\OUT"), 0);
+  EXPECT_EQ(names_in("OUT"), std::vector<std::string>{"FILE_ID.DIZ"});
+}
+
+TEST_F(ArcStandInTest, ListAndDeleteByListFileAndByName) {
+  make_sample();
+  chmod(host("WORK/A.ARC").c_str(), 0644);
+  write("ADS", "bbsad.txt\r\nnote.txt\r\n");
+  write("NOADS", "BBSAD.TXT\r\n");
+  EXPECT_EQ(run(pkunpak_stand_in, "-v C:\\WORK\\A.ARC @C:\\ADS"), 0);
+  EXPECT_NE(run(pkunpak_stand_in, "-v C:\\WORK\\A.ARC @C:\\NOADS"), 0);
+  EXPECT_NE(run(pkunpak_stand_in, "-v C:\\WORK\\A.ARC @C:\\MISSING"), 0);
+  EXPECT_EQ(run(pkpak_stand_in, "-d C:\\WORK\\A.ARC @C:\\ADS"), 0);
+  EXPECT_EQ(members("WORK/A.ARC"),
+            (std::vector<std::string>{"PIC.GIF", "OTHER.GIF", "FILE_ID.DIZ"}));
+  EXPECT_EQ(run(pkpak_stand_in, "-d C:\\WORK\\A.ARC pic.gif"), 0);
+  EXPECT_EQ(members("WORK/A.ARC"), (std::vector<std::string>{"OTHER.GIF", "FILE_ID.DIZ"}));
+  EXPECT_NE(run(pkpak_stand_in, "-d C:\\WORK\\A.ARC NOTHERE.GIF"), 0);
+  struct stat info;
+  ASSERT_EQ(stat(host("WORK/A.ARC").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u) << "arc leaves 0600";
+  EXPECT_EQ(run(pkunpak_stand_in, "-t A.ARC"), 0);
+}
+
+TEST_F(ArcStandInTest, CreateTakesLongNamesWithoutAPrompt) {
+  config_.time_limit = 10;  // arc would ask forever whether to truncate the long name
+  write("WORK/ONE.TXT", "one");
+  write("WORK/longfilename.txt", squeezable(3000));
+  write("WORK/-R.GIF", "dash");
+  write("WORK/.hidden", "hidden");
+  write("SECRET", "outside");
+  symlink(host("SECRET").c_str(), host("WORK/LINK.TXT").c_str());
+  EXPECT_EQ(run(pkpak_stand_in, "-A NEW.ARC"), 0);
+  EXPECT_EQ(run(pkunpak_stand_in, "-t NEW.ARC"), 0);
+  EXPECT_EQ(members("WORK/NEW.ARC"),
+            (std::vector<std::string>{"-R.GIF", "ONE.TXT", "longfile.txt"}));
+  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"-R.GIF", ".hidden", "LINK.TXT", "NEW.ARC",
+                                                        "ONE.TXT", "longfilename.txt"}));
+  mkdir(host("EMPTY").c_str(), 0755);
+  files_->change_dir("\\EMPTY");
+  EXPECT_NE(run(pkpak_stand_in, "-A EMPTY.ARC"), 0);
+  EXPECT_FALSE(exists("EMPTY/EMPTY.ARC"));
+}
+
+TEST_F(ArcStandInTest, HostileNamesWriteNothingOutsideTheTarget) {
+  mkdir(host("OUTSIDE").c_str(), 0755);
+  write("OUTSIDE/VICTIM", "original");
+  write("WORK/H.ARC", test_arc({{"../../ESC1", "x"},
+                                {"/tmp/ESC2", "x"},
+                                {"C:\\DRIVE.TX", "drive"},
+                                {"..\\..\\ESC3", "x"},
+                                {"SAFE.TXT", "safe"}}));
+  run(pkunpak_stand_in, "H.ARC *.*");
+  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
+  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
+  EXPECT_FALSE(exists("../ESC1"));
+  for (const std::string& name : names_in("WORK")) {
+    struct stat info;
+    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+  }
+  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
+}
+
+TEST_F(ArcStandInTest, ExtractedFilesCarryTheMembersDates) {
+  write("WORK/D.ARC",
+        test_arc({{"A92.TXT", "a", 0, test_dos_date(1992, 3, 4), test_dos_time(5, 6, 8)},
+                  {"B99.TXT", "b", 0, test_dos_date(1999, 12, 31), test_dos_time(23, 58, 0)},
+                  {"C24.TXT", "c", 0, test_dos_date(2024, 2, 29), test_dos_time(12, 0, 2)}}));
+  ASSERT_EQ(run(pkunpak_stand_in, "D.ARC *.TXT"), 0);
+  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
+  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
+  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
+}
+
+}  // namespace
+}  // namespace upsift::testing

@@ -1,0 +1,90 @@
+// LHA on lhasa (test, extract) and this program's own LZH writer (create, delete).
+//
+// lhasa answers 0 for a file that is not an archive at all (it lists nothing), so a test
+// also requires the member list to read to its end with at least one member. lhasa shows
+// and writes all-uppercase MS-DOS names in lower case, which the DOS-side matching does not
+// mind: members are matched without regard to case. lhasa restores links stored in an
+// archive, which safe extraction leaves behind.
+#include "platform/stand_ins/lzh_archive.h"
+#include "platform/stand_ins/stand_in_programs.h"
+#include "platform/stand_ins/stand_in_support.h"
+
+namespace upsift {
+namespace {
+
+int lzh_test(StandInContext& context, const std::string& archive) {
+  int code = run_host_tool(context, {"lhasa", "t", archive}).exit_code;
+  if (code != 0) return code;
+  if (!read_lzh_members(archive)) {
+    show_line(context, "LHA: not a complete LZH archive");
+    return 1;
+  }
+  return 0;
+}
+
+bool lzh_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
+  return run_host_tool(context, {"lhasa", "xif", archive}, dir).exit_code == 0;
+}
+
+std::optional<std::vector<std::string>> lzh_members(StandInContext&, const std::string& archive) {
+  auto members = read_lzh_members(archive);
+  if (!members) return std::nullopt;
+  std::vector<std::string> names;
+  for (const LzhMember& m : *members) {
+    if (!m.directory) names.push_back(m.name);
+  }
+  return names;
+}
+
+int lzh_remove(StandInContext& context, const std::string& archive,
+               const std::vector<std::string>& names) {
+  if (delete_lzh_members(archive, names)) return 0;
+  show_line(context, "LHA: cannot rewrite the archive");
+  return 2;
+}
+
+int lzh_create(StandInContext& context, const std::string& archive, const std::string& dir,
+               const std::vector<std::string>& files) {
+  if (write_lzh_archive(archive, dir, files)) return 0;
+  show_line(context, "LHA: cannot write the archive");
+  return 2;
+}
+
+}  // namespace
+
+const ArchiveFormat& lzh_format() {
+  static const ArchiveFormat format{"LHA",       lzh_test,   lzh_extract_all,
+                                    lzh_members, lzh_remove, lzh_create};
+  return format;
+}
+
+int lha_stand_in(const std::vector<std::string>& args, StandInContext& context) {
+  StandInArgs sorted = split_stand_in_args(args);
+  if (sorted.words.size() < 2 || sorted.words[0].size() != 1) {
+    show_line(context, "LHA: command and archive expected");
+    return kBadArguments;
+  }
+  char command = static_cast<char>(std::tolower(static_cast<unsigned char>(sorted.words[0][0])));
+  const std::string& archive = sorted.words[1];
+  std::vector<std::string> rest(sorted.words.begin() + 2, sorted.words.end());
+  switch (command) {
+    case 't':
+      return test_archives(context, lzh_format(), archive);
+    case 'l':
+    case 'v':
+      return list_members(context, lzh_format(), archive, rest);
+    case 'e':
+    case 'x':
+      return extract_members(context, lzh_format(), archive, rest);
+    case 'd':
+      return delete_members(context, lzh_format(), archive, rest);
+    case 'a':
+    case 'u':
+      return create_archive(context, lzh_format(), archive, rest);
+    default:
+      show_line(context, "LHA: command not supported: " + sorted.words[0]);
+      return kBadArguments;
+  }
+}
+
+}  // namespace upsift
