@@ -1,0 +1,87 @@
+// The checker's run state: the one record of what the checks share during a run.
+//
+// Owned by main for the whole run and passed by reference (inside the Checker context) to
+// every routine of the checker and the checks. Every text starts empty and every number 0;
+// the settings hold the KORVANE.INI values as written (case kept), the derived values are
+// filled once the command line has been examined.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace upsift {
+
+struct RunState {
+  // --- The command line ------------------------------------------------------------------
+  /// Upper case, leading blanks removed, cut at the first CR: every word is searched here.
+  std::string CommandLine;
+  /// The same text in the case the BBS wrote it (same length and positions), for values
+  /// that are host paths.
+  std::string RawCommandLine;
+
+  // --- Where the run started (restored by CLEANUP) ----------------------------------------
+  std::string StartDrive;  // "C:"
+  std::string StartDir;    // "C:\BBS"
+
+  // --- The upload --------------------------------------------------------------------------
+  std::string UploadPath;      // full path from FILE=
+  std::string UploadDir;       // without the final backslash
+  std::string UploadName;      // file name part
+  std::string UploadExt;       // text after the first "." of the name; "" when none
+  std::string UploadDescFile;  // UPDESC= (PCBoard)
+  std::vector<std::string> NoTestList;
+
+  // --- Shared check state -------------------------------------------------------------------
+  /// The one shared text: a command line for dobat, a progress text for message, a cell
+  /// label for status, the third line of an ERRORS.RPT record.
+  std::string MessageText;
+  /// Exit code 0..255 of the last tool; 0 = success. Checks also set it themselves.
+  int16_t ExitLevel = 0;
+  /// The code the exit-code catcher read last; kept when a command runs no program.
+  int16_t CaughtExitCode = 0;
+  /// One coloured cell per finished check.
+  std::string StatusLine;
+  /// " >NUL", or "" with DIAG so that tool output stays visible on the local screen.
+  std::string NulSuffix;
+  std::string BusyColour;
+  /// The command prefix chosen by the check that runs now (ToolPrefix).
+  std::string ToolCommand;
+  /// The age test's table: sized by the main flow right before TEST.AGE fills it.
+  int FileCount = 0;
+  std::vector<DosDirEntry> FileList;
+
+  // --- Work locations ------------------------------------------------------------------------
+  std::string WorkDrive;  // the setting, then "X:"
+  std::string WorkDir;    // "X:\UPWORKn"
+  std::string JunkDir;    // without a trailing backslash once derived
+
+  // --- Settings from KORVANE.INI (values as written) ---------------------------------------
+  std::string BadFiles;            // BAD FILES=: "DELETE", "MOVE", other = leave in place
+  std::string SkipTestLevel;       // SKIP TEST LEVEL=
+  std::string VirusTester;         // VIRUS TESTER=
+  std::string CheckDate;           // CHECK DATE=: "NO", "DEL" (after deriving), other
+  std::string OldFileDate;         // OLD FILE DATE=: MM/YY
+  std::string TestGif;             // TEST GIF=
+  std::string AddGifResolution;    // ADD GIF RESOLUTION=
+  std::string UseUploadDate;       // USE UPLOAD DATE=
+  std::string TestTd0;             // TEST TD0=
+  std::string ExtractDiz;          // EXTRACT FILE_ID.DIZ=
+  std::string ConvertTo;           // CONVERT ARCHIVE TO=: "NONE", "ZIP", "ZIP!", "ARJ", ...
+  std::string AddZipComments;      // ADD UPSIFT ZIP COMMENTS=
+  std::string DupeBatch;           // DUPE CHECK BATCH FILE=, then the node's batch name
+  std::string DupeErrorLevelText;  // DUPE ERRORLEVEL=
+  std::string CheckCdroms;         // CHECK CDROMS=, "0" when empty after deriving
+
+  // --- Derived numbers ------------------------------------------------------------------------
+  int32_t DupeErrorLevel = 0;
+  int32_t SkipLevel = 0;
+
+  // --- Error handling ------------------------------------------------------------------------
+  /// Set by CLEANUP: from then on a failing operation is skipped instead of trapped.
+  bool SkipFailures = false;
+};
+
+}  // namespace upsift

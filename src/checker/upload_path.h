@@ -1,0 +1,25 @@
+// Taking the upload's path apart: directory, name and extension.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "checker/command_line.h"
+#include "checker/run_state.h"
+
+namespace upsift {
+
+/// Where the FILE= value lies in the command line. Without FILE= the text from the fifth
+/// character on stands in its place (it then fails the checks that follow).
+ValueSpan file_value_span(const std::string& command_line);
+
+/// The upload's full path from the FILE= value: `drive_prefix` (the drop file's drive on a
+/// PCBoard board, else empty) goes in front unless the value names its own drive.
+std::string upload_path_from(const std::string& value, const std::string& drive_prefix);
+
+/// Splits state.UploadPath into UploadDir, UploadName and UploadExt. With a backslash the
+/// name is what follows the last one; without, the first two characters (the drive) are the
+/// directory. The extension is the text after the name's first ".".
+void split_upload_path(RunState& state);
+
+}  // namespace upsift

@@ -1,0 +1,65 @@
+// Finding the upload on the command line and taking its path apart.
+#include "checker/upload_path.h"
+
+#include <gtest/gtest.h>
+
+namespace upsift {
+namespace {
+
+struct Split {
+  std::string path, dir, name, ext;
+};
+
+Split from_command_line(const std::string& raw, const std::string& drive_prefix = "") {
+  RunState s;
+  std::string line = command_line_text(raw, true);
+  s.UploadPath = upload_path_from(span_text(line, file_value_span(line)), drive_prefix);
+  split_upload_path(s);
+  return {s.UploadPath, s.UploadDir, s.UploadName, s.UploadExt};
+}
+
+TEST(UploadPath, FromTheCommandLine) {
+  struct Case {
+    std::string raw, prefix;
+    Split expected;
+  };
+  const Case cases[] = {
+      {"NODE=1 FILE=C:\\UP\\GAMES.ZIP", "", {"C:\\UP\\GAMES.ZIP", "C:\\UP", "GAMES.ZIP", "ZIP"}},
+      {"FILE=C:\\UP\\GAMES.ZIP LOCAL", "", {"C:\\UP\\GAMES.ZIP", "C:\\UP", "GAMES.ZIP", "ZIP"}},
+      {"  node=2 file=d:\\uploads\\games.zip local\r\n",
+       "",
+       {"D:\\UPLOADS\\GAMES.ZIP", "D:\\UPLOADS", "GAMES.ZIP", "ZIP"}},
+      {"FILE=C:GAMES.ZIP", "", {"C:GAMES.ZIP", "C:", "GAMES.ZIP", "ZIP"}},
+      {"FILE=C:\\UP\\README", "", {"C:\\UP\\README", "C:\\UP", "README", ""}},
+      {"FILE=C:\\UP\\A.TAR.GZ", "", {"C:\\UP\\A.TAR.GZ", "C:\\UP", "A.TAR.GZ", "TAR.GZ"}},
+      {"FILE=C:\\UP.D\\GAMES", "", {"C:\\UP.D\\GAMES", "C:\\UP.D", "GAMES", ""}},
+      // PCBoard: the drop file's drive goes in front of a path without its own drive.
+      {"FILE=\\UP\\A.ZIP UPDESC=X", "E:", {"E:\\UP\\A.ZIP", "E:\\UP", "A.ZIP", "ZIP"}},
+      {"FILE=C:\\UP\\A.ZIP UPDESC=X", "E:", {"C:\\UP\\A.ZIP", "C:\\UP", "A.ZIP", "ZIP"}},
+      // Without FILE= the fifth character on is taken; it fails later.
+      {"NODE=1 LOCAL", "", {"=1", "=1", "", ""}},
+      {"NODE", "", {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    Split got = from_command_line(c.raw, c.prefix);
+    EXPECT_EQ(got.path, c.expected.path) << c.raw;
+    EXPECT_EQ(got.dir, c.expected.dir) << c.raw;
+    EXPECT_EQ(got.name, c.expected.name) << c.raw;
+    EXPECT_EQ(got.ext, c.expected.ext) << c.raw;
+  }
+}
+
+TEST(CommandLine, UpperCaseAndRawKeepTheirPositions) {
+  std::string raw = "  Node=1 File=/srv/Bbs/Up/a.zip Local\rjunk";
+  std::string upper = command_line_text(raw, true);
+  std::string same_case = command_line_text(raw, false);
+  EXPECT_EQ(upper, "NODE=1 FILE=/SRV/BBS/UP/A.ZIP LOCAL");
+  auto span = value_span(upper, "FILE=");
+  ASSERT_TRUE(span);
+  EXPECT_EQ(span_text(same_case, *span), "/srv/Bbs/Up/a.zip");
+  EXPECT_TRUE(has_word(upper, "LOCAL"));
+  EXPECT_FALSE(value_span(upper, "UPDESC="));
+}
+
+}  // namespace
+}  // namespace upsift

@@ -1,0 +1,42 @@
+// The archive tool table: how an upload's format is recognised and which command prefix
+// each archive operation uses for each format.
+//
+// Every check does its real work by running a DOS program on the upload; the command line
+// is a prefix from this table, the argument text (which carries its own leading blanks),
+// and usually the run's NulSuffix. Nothing is quoted and paths are passed unchanged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace upsift {
+
+struct RunState;
+
+/// The format lists each check decides with (fixed constants of the checks).
+inline constexpr std::string_view kArchiveKinds = "ZIP ARJ LZH ARC";  // integrity, DIZ, nested
+inline constexpr std::string_view kAdvertKinds = "ZIP ARJ ARC";       // LZH is not served
+inline constexpr std::string_view kGifKinds = "ZIP ARJ LZH GIF ARC";
+inline constexpr std::string_view kVirusKinds = "ZIP ARJ LZH EXE COM ARC";
+inline constexpr std::string_view kConvertKinds = "ZIP LZH ARC ARJ";
+
+/// True when `ext` is one of the blank-separated words of `list`.
+///
+/// A whole-word test on purpose: a substring test would take "AR", "IP" or "RJ" for an
+/// archive, and such an extension selects no prefix, so a check would build a command line
+/// without a program. An empty extension is in no list.
+bool ExtInList(std::string_view list, std::string_view ext);
+
+enum class ArchiveOp { Test, List, Extract, ExtractOver, Delete, Create };
+
+/// The prefix (with its trailing blank) for an operation on a format ("ZIP", "ARJ", "LZH",
+/// "ARC", compared exactly), or nothing when the table has no entry. `zip_bang` selects
+/// PKZIP's "-!" form of Delete and Create for ZIP.
+std::optional<std::string> tool_prefix(ArchiveOp op, std::string_view format, bool zip_bang);
+
+/// Sets state.ToolCommand to the prefix for the operation and format; keeps it when the
+/// table has no entry. The "-!" form is chosen while CONVERT ARCHIVE TO= reads "ZIP!".
+void ToolPrefix(RunState& state, ArchiveOp op, std::string_view format);
+
+}  // namespace upsift

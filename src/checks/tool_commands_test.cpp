@@ -1,0 +1,87 @@
+// The format test and the prefix table.
+#include "checks/tool_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "checker/run_state.h"
+
+namespace upsift {
+namespace {
+
+TEST(ExtInList, MatchesWholeWordsOnly) {
+  struct Case {
+    std::string_view list, ext;
+    bool expected;
+  };
+  const Case cases[] = {
+      {kArchiveKinds, "ZIP", true},   {kArchiveKinds, "ARC", true}, {kAdvertKinds, "LZH", false},
+      {kAdvertKinds, "RJ", false},    {kAdvertKinds, "P A", false}, {kAdvertKinds, "AR", false},
+      {kArchiveKinds, "IP", false},   {kArchiveKinds, "", false},   {kVirusKinds, "COM", true},
+      {kVirusKinds, "CO", false},     {kGifKinds, "GIF", true},     {kArchiveKinds, "zip", false},
+      {kArchiveKinds, "ZIPX", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtInList(c.list, c.ext), c.expected) << c.list << " / " << c.ext;
+  }
+}
+
+TEST(ToolPrefix, TableByOperationAndFormat) {
+  struct Case {
+    ArchiveOp op;
+    std::string_view format;
+    bool bang;
+    const char* expected;  // nullptr = no entry
+  };
+  const Case cases[] = {
+      {ArchiveOp::Test, "ZIP", false, "PKUNZIP -t "},
+      {ArchiveOp::Test, "ARJ", false, "ARJ t -y "},
+      {ArchiveOp::Test, "LZH", false, "LHA t "},
+      {ArchiveOp::Test, "ARC", false, "PKUNPAK -t "},
+      {ArchiveOp::List, "ZIP", false, "PKZIP -v "},
+      {ArchiveOp::List, "ARJ", false, "ARJ l -y "},
+      {ArchiveOp::List, "LZH", false, nullptr},
+      {ArchiveOp::List, "ARC", false, "PKUNPAK -v "},
+      {ArchiveOp::Extract, "ZIP", false, "PKUNZIP "},
+      {ArchiveOp::Extract, "LZH", false, "LHA x "},
+      {ArchiveOp::ExtractOver, "ZIP", false, "PKUNZIP -o "},
+      {ArchiveOp::ExtractOver, "ARC", false, "PKUNPAK "},
+      {ArchiveOp::Delete, "ZIP", false, "PKZIP -d "},
+      {ArchiveOp::Delete, "ZIP", true, "PKZIP -! -d "},
+      {ArchiveOp::Delete, "ARJ", true, "ARJ d -y "},
+      {ArchiveOp::Delete, "LZH", false, "LHA d "},
+      {ArchiveOp::Delete, "ARC", false, "PKPAK -d "},
+      {ArchiveOp::Create, "ZIP", false, "PKZIP -a "},
+      {ArchiveOp::Create, "ZIP", true, "PKZIP -! "},
+      {ArchiveOp::Create, "ARJ", false, "ARJ a -y "},
+      {ArchiveOp::Create, "LZH", false, "LHA a "},
+      {ArchiveOp::Create, "ARC", false, "PKPAK -A "},
+      {ArchiveOp::Test, "GIF", false, nullptr},
+      {ArchiveOp::Test, "zip", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto prefix = tool_prefix(c.op, c.format, c.bang);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(prefix) << c.format;
+    } else {
+      EXPECT_EQ(prefix.value_or("<none>"), c.expected) << c.format;
+    }
+  }
+}
+
+TEST(ToolPrefix, KeepsTheCommandWithoutAnEntryAndFollowsTheConversionSetting) {
+  RunState state;
+  ToolPrefix(state, ArchiveOp::Test, "ARJ");
+  EXPECT_EQ(state.ToolCommand, "ARJ t -y ");
+  ToolPrefix(state, ArchiveOp::List, "LZH");
+  EXPECT_EQ(state.ToolCommand, "ARJ t -y ");
+
+  state.ConvertTo = "ZIP!";
+  ToolPrefix(state, ArchiveOp::Delete, "ZIP");
+  EXPECT_EQ(state.ToolCommand, "PKZIP -! -d ");
+  state.ConvertTo = "ZIP";  // the conversion cuts the setting to three letters
+  ToolPrefix(state, ArchiveOp::Delete, "ZIP");
+  EXPECT_EQ(state.ToolCommand, "PKZIP -d ");
+}
+
+}  // namespace
+}  // namespace upsift
