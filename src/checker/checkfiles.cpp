@@ -1,0 +1,73 @@
+// Locating the upload.
+#include "checker/checkfiles.h"
+
+#include "checker/command_line.h"
+#include "checker/local_output.h"
+#include "checker/upload_path.h"
+#include "platform/run_time_error.h"
+
+namespace upsift {
+
+namespace {
+
+// A value the BBS passes as a host path is turned into the drive path that holds it; one
+// outside every drive stays as it is and is not found.
+std::string dos_value(Checker& c, ValueSpan span, bool& was_host_path) {
+  std::string value = span_text(c.state.CommandLine, span);
+  was_host_path = !value.empty() && value[0] == '/';
+  if (!was_host_path) return value;
+  // The upper-cased text would not match the host's directory names: take the BBS's own.
+  std::string host = span_text(c.state.RawCommandLine, span);
+  auto dos = c.platform.files.dos_path_of_host(host);
+  return dos ? *dos : value;
+}
+
+[[noreturn]] void missing_updesc(Checker& c) {
+  c.term.beep();
+  local_line(c, "PCBoard COMMAND LINE ERROR : Missing UPDESC=%3");
+  c.term.WAIT(4);
+  throw ProgramExit(0);
+}
+
+[[noreturn]] void unusable_file(Checker& c, const std::string& error) {
+  c.term.beep();
+  local_line(c);
+  local_colour(c, 12);
+  local_line(c, error);
+  local_colour(c, 15, 0);
+  local_line(c);
+  local_line(c, "Command Line Format: UPSIFT NODE=x FILE=DRIVE\\PATH\\FILENAME.EXT");
+  local_line(c);
+  local_line(c, "Example: UPSIFT NODE=1 FILE=D:\\UPLOADS\\GAMES.ZIP");
+  local_line(c);
+  c.term.WAIT(3);
+  throw ProgramExit(1);
+}
+
+}  // namespace
+
+void checkfiles(Checker& c) {
+  RunState& s = c.state;
+  c.session.CurrentRoutine = "checkfiles";
+  std::string drive_prefix;
+  if (s.ExtractDiz == "YES" && c.session.BbsType == "PCB") {
+    auto span = value_span(s.CommandLine, "UPDESC=");
+    if (!span) missing_updesc(c);
+    bool host = false;
+    s.UploadDescFile = dos_value(c, *span, host);
+    drive_prefix = c.session.DropDir.substr(0, 2);
+  }
+  bool host = false;
+  std::string value = dos_value(c, file_value_span(s.CommandLine), host);
+  s.UploadPath = host ? value : upload_path_from(value, drive_prefix);
+
+  if (s.UploadPath.size() < 2) {
+    unusable_file(c, "COMMAND LINE ERROR : No FILENAME included in command line!");
+  }
+  if (NOFILE(c.platform.files, s.UploadPath)) {
+    unusable_file(c, "ERROR : Can't locate " + s.UploadPath);
+  }
+  split_upload_path(s);
+}
+
+}  // namespace upsift

@@ -1,0 +1,94 @@
+// report and bad.
+#include "checker/failure.h"
+
+#include <cctype>
+
+#include "checker/tool_runner.h"
+#include "platform/clock.h"
+#include "platform/run_time_error.h"
+
+namespace upsift {
+
+namespace {
+
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+void write_pcbfail(Checker& c) {
+  c.platform.files.write_file(c.session.DropDir + "\\PCBFAIL.TXT",
+                              "Sorry! " + c.state.UploadName + " failed the Upsift Test...\r\n");
+}
+
+void delete_upload(Checker& c) {
+  c.term.CPRINT("{  " + c.state.UploadName + " Deleted", 0, 1);
+  report(c);
+  c.platform.files.remove(c.state.UploadPath);
+}
+
+// Copies the upload into the junk directory and deletes it only when the copy stands there
+// with the upload's size: a failed copy must not cost the sysop the upload.
+bool copy_to_junk(Checker& c) {
+  DosFileSystem& files = c.platform.files;
+  const RunState& s = c.state;
+  std::string target = s.JunkDir + "\\" + s.UploadName;
+  // Already in the junk directory: copying it onto itself and deleting it would lose it.
+  if (upper(files.full_path(target)) == upper(files.full_path(s.UploadPath))) return true;
+  int64_t size = files.file_length(s.UploadPath);
+  try {
+    c.platform.interpreter.run("COPY " + s.UploadPath + " " + s.JunkDir + s.NulSuffix);
+  } catch (const RunTimeError&) {
+    return false;
+  }
+  if (!files.file_exists(target) || files.file_length(target) != size) return false;
+  files.remove(s.UploadPath);
+  return true;
+}
+
+void move_upload(Checker& c, bool exists) {
+  RunState& s = c.state;
+  bool moved = !exists || copy_to_junk(c);
+  c.term.NEWLINES(1);
+  if (moved) {
+    c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);
+  } else {
+    c.term.CPRINT("^Could not move }" + s.UploadPath + "^ to the junk directory.", 0, 1);
+    s.MessageText = "Could not be moved to " + s.JunkDir;
+  }
+  report(c);
+}
+
+}  // namespace
+
+void report(Checker& c) {
+  c.session.CurrentRoutine = "report";
+  LocalDateTime now = c.platform.clock.now();
+  const RunState& s = c.state;
+  std::string record = c.session.FirstName + " " + c.session.LastName + " on " + date_text(now) +
+                       " at " + time_text(now) + "\r\n" + "Upload attempt for " + s.UploadPath +
+                       "\r\n" + s.MessageText + "\r\n" + " \r\n";
+  c.platform.files.append_file(s.JunkDir + "\\ERRORS.RPT", record);
+}
+
+void bad(Checker& c) {
+  c.session.CurrentRoutine = "bad";
+  RunState& s = c.state;
+  if (c.colour()) c.term.GOTOXY(20, 1);
+  c.term.CPRINT("%^Sorry! }This Upload Did Not Pass The Upsift Check!       ", 1, 0);
+  if (c.session.BbsType == "PCB") write_pcbfail(c);
+  bool exists = NOFILE(c.platform.files, s.UploadPath) == 0;
+  if ((s.CheckDate == "DEL" || s.BadFiles == "DELETE") && exists) {
+    delete_upload(c);
+  } else if (s.BadFiles == "MOVE") {
+    move_upload(c, exists);
+  }
+  CLEANUP(c);
+  skip_failure(c, [&] {
+    if (c.remote()) c.platform.port.close();
+  });
+  skip_failure(c, [&] { c.term.pause_or_key(3); });
+  throw ProgramExit(1);
+}
+
+}  // namespace upsift

@@ -1,0 +1,19 @@
+// The fate of a failed upload: the record in ERRORS.RPT, the caller's notice, PCBFAIL.TXT
+// for a PCBoard BBS, deletion or the move to the junk directory, and exit code 1.
+#pragma once
+
+#include "checker/checker.h"
+
+namespace upsift {
+
+/// Appends one record to JunkDir\ERRORS.RPT: the caller and the time, the upload, the
+/// failure text (MessageText) and a blank line. The record is one append, so nodes writing
+/// at once never interleave.
+void report(Checker& c);
+
+/// Tells the caller, writes PCBFAIL.TXT on a PCBoard BBS, deletes the upload (BAD FILES=
+/// DELETE or CHECK DATE=DEL), moves it to JunkDir (BAD FILES=MOVE) or leaves it, cleans up,
+/// hands the port back and ends the run with exit code 1.
+[[noreturn]] void bad(Checker& c);
+
+}  // namespace upsift

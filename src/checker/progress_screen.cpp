@@ -1,0 +1,118 @@
+// The progress display routines.
+#include "checker/progress_screen.h"
+
+#include <cctype>
+
+#include "checker/local_output.h"
+#include "checker/progress_layout.h"
+#include "platform/run_time_error.h"
+
+namespace upsift {
+
+void DRAWSCREEN(Checker& c) {
+  c.session.CurrentRoutine = "DRAWSCREEN";
+  c.state.MessageText = centred_bbs_name(c.session.BbsName);
+  c.term.CLEARSCR();
+  clear_text_window(c);
+  for (const std::string& row : progress_rows(c.state.MessageText)) c.term.CPRINT(row, 0, 1);
+  c.term.STATUS();
+}
+
+void refresh(Checker& c) {
+  c.session.CurrentRoutine = "refresh";
+  RunState& s = c.state;
+  if (!s.StatusLine.empty() && s.UploadExt != "LZH") return;
+  int16_t local_mode = c.session.LocalMode;
+  // Only the local screen was disturbed (tools write there); the caller's screen stands.
+  if (!s.StatusLine.empty()) c.session.LocalMode = 1;
+  if (c.colour()) {
+    DRAWSCREEN(c);
+    c.term.STATUS();
+    c.term.PRINTAT(13, 49, "\x1b[1;44;33m" + c.session.FirstName + " " + c.session.LastName);
+    c.term.PRINTAT(16, 23, "\x1b[1;44;33m" + s.UploadName);
+    c.term.PRINTAT(5, 4, s.StatusLine);
+  }
+  c.session.LocalMode = local_mode;
+  SYSTAT(c);
+}
+
+void message(Checker& c) {
+  c.session.CurrentRoutine = "message";
+  if (c.state.MessageText.empty()) return;
+  if (c.colour()) {
+    c.term.PRINTAT(8, 13, std::string(59, ' '));
+    c.term.GOTOXY(8, 13);
+    c.term.CPRINT(c.state.MessageText, 0, 0);
+  } else {
+    c.term.CPRINT(c.state.MessageText, 0, 1);
+  }
+  c.state.MessageText.clear();
+  c.term.pause_or_key(1);
+}
+
+void status(Checker& c) {
+  c.session.CurrentRoutine = "status";
+  if (!c.colour()) return;
+  c.state.StatusLine += status_cell(c.state.MessageText, c.state.ExitLevel == 0);
+  c.state.MessageText.clear();
+  c.term.PRINTAT(5, 4, c.state.StatusLine);
+}
+
+void WORKING(Checker& c) {
+  c.session.CurrentRoutine = "WORKING";
+  if (c.colour()) c.term.PRINTAT(8, 5, std::string(5, '\xDB'));
+}
+
+std::string grouped_number(int64_t value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return value < 0 ? "-" + out : out;
+}
+
+namespace {
+
+int64_t work_drive_free(Checker& c) {
+  const std::string& drive = c.state.WorkDrive;
+  if (drive.empty()) return -1;
+  try {
+    return c.platform.files.free_bytes(
+        static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
+  } catch (const RunTimeError&) {
+    return -1;  // a drive that cannot be read shows -1
+  }
+}
+
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+}  // namespace
+
+void SYSTAT(Checker& c) {
+  c.session.CurrentRoutine = "SYSTAT";
+  const RunState& s = c.state;
+  if (c.colour()) c.platform.screen.set_cursor(20, 1);
+  local_colour(c, 3);
+  local_write(c, "Work Directory: ");
+  local_colour(c, 7);
+  local_write(c, s.WorkDir);
+  local_colour(c, 3);
+  local_write(c, "  Work Disk: ");
+  local_colour(c, 7);
+  local_write(c, grouped_number(work_drive_free(c)));
+  local_colour(c, 3);
+  local_line(c, " bytes free");
+  if (upper(s.DupeBatch).find("NONE") == std::string::npos) {
+    local_write(c, "Dupe Check    : ");
+    local_colour(c, 7);
+    local_line(c, c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch);
+  }
+  local_colour(c, 15);
+}
+
+}  // namespace upsift

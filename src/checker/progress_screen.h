@@ -1,0 +1,36 @@
+// The progress display. In colour mode a framed screen with a status bar of one cell per
+// finished check, five activity blocks, a message field and the caller's and the file's
+// names; in plain mode the messages simply scroll.
+//
+// Each routine sets CurrentRoutine to its own name on entry and leaves it there, so an
+// error logged after a display routine names that routine.
+#pragma once
+
+#include <string>
+
+#include "checker/checker.h"
+
+namespace upsift {
+
+/// Clears both screens and draws the frame with the BBS name; draws the sysop status line.
+void DRAWSCREEN(Checker& c);
+/// Draws the whole screen at the start of a run (StatusLine empty, to both sides), and
+/// after an LZH tool wrote over the local screen (local side only); otherwise nothing.
+/// Then the local statistics.
+void refresh(Checker& c);
+/// Shows MessageText in the message field (colour) or on its own line (plain), empties it,
+/// and pauses a second (a key cuts it short). An empty text shows nothing.
+void message(Checker& c);
+/// Appends the cell for MessageText (bright when ExitLevel is 0) to the status bar and
+/// redraws it; empties MessageText. Plain mode records nothing.
+void status(Checker& c);
+/// The five activity blocks, in the colour sent just before (colour mode only).
+void WORKING(Checker& c);
+/// The work directory, the work drive's free space and the duplicate-check batch file, on
+/// the local screen only (row 20 in colour mode).
+void SYSTAT(Checker& c);
+
+/// A number with "," between groups of three digits (free space can pass 2^31).
+std::string grouped_number(int64_t value);
+
+}  // namespace upsift

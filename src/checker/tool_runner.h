@@ -1,0 +1,33 @@
+// Running the tools and keeping the node's work directory.
+//
+// Every tool runs through the command interpreter with the work directory current; its
+// success is its exit code. The work directory is the node's own (X:\UPWORKn), emptied
+// between steps and removed at the end of the run.
+#pragma once
+
+#include <functional>
+
+#include "checker/checker.h"
+
+namespace upsift {
+
+/// Runs MessageText (a complete command line) and waits; ExitLevel = the exit code of the
+/// first program that ended, or the previous code when no program ran. Restores
+/// CurrentRoutine on return, the only routine that does.
+void dobat(Checker& c);
+
+/// Deletes every file in WorkDir. The marker file X123 is made first so that the delete
+/// always finds a file. Subdirectories stay.
+void clearwork(Checker& c);
+
+/// Creates WorkDir and JunkDir when missing (one level each) and makes WorkDir current.
+void set_up_work_dirs(Checker& c);
+
+/// Empties and removes WorkDir and returns to the start drive and directory. From here on
+/// a failing operation is skipped rather than trapped, for the rest of the run.
+void CLEANUP(Checker& c);
+
+/// Runs one step; once CLEANUP has begun, a run-time error in it is skipped.
+void skip_failure(Checker& c, const std::function<void()>& step);
+
+}  // namespace upsift
