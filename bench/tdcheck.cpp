@@ -18,10 +18,10 @@ using upsift::test_support::Encoding;
 
 // A disk that is about two thirds used: used sectors hold text, code-like noise and runs;
 // unused ones the formatter's 0xE5 filler, stored as a pattern.
-upsift::test_support::Td0Spec floppy_144(std::uint8_t version) {
-  upsift::test_support::Td0Spec spec;
-  spec.advanced = true;
-  spec.version = version;
+upsift::test_support::Td0Image floppy_144(std::uint8_t version) {
+  upsift::test_support::Td0Image disk;
+  disk.advanced = true;
+  disk.version = version;
   unsigned n = 0;
   for (std::uint8_t cyl = 0; cyl < 80; ++cyl) {
     for (std::uint8_t head = 0; head < 2; ++head) {
@@ -33,10 +33,10 @@ upsift::test_support::Td0Spec floppy_144(std::uint8_t version) {
         track.sectors.push_back(
             {cyl, head, s, 2, 0, used ? Encoding::kRaw : Encoding::kPattern, data});
       }
-      spec.tracks.push_back(track);
+      disk.tracks.push_back(track);
     }
   }
-  return spec;
+  return disk;
 }
 
 bool library_check(const std::string& path) {

@@ -56,9 +56,10 @@ TEST(CheckerProgramsTest, TdcheckMatchesTheWildcardWithoutRegardToCase) {
   test_support::TempDir dir;
   EXPECT_EQ(run_program("upsift-tdcheck", {"*.TD0"}, dir.path()).exit, 2);
   std::vector<std::uint8_t> lzhuf =
-      test_support::write_td0(test_support::sample_spec(true, 21, true)).bytes;
+      test_support::write_td0(test_support::sample_image(true, 21, true)).bytes;
   dir.write("disk1.td0", lzhuf);
-  dir.write("Disk2.Td0", test_support::write_td0(test_support::sample_spec(true, 11, false)).bytes);
+  dir.write("Disk2.Td0",
+            test_support::write_td0(test_support::sample_image(true, 11, false)).bytes);
   ProgramRun sound = run_program("upsift-tdcheck", {"*.TD0"}, dir.path());
   EXPECT_EQ(sound.exit, 0) << sound.out;
   EXPECT_EQ(std::count(sound.out.begin(), sound.out.end(), '\n'), 2);

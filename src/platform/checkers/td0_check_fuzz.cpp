@@ -11,10 +11,10 @@
 
 namespace {
 
-std::vector<std::uint8_t> sample_image(int kind) {
+std::vector<std::uint8_t> base_image(int kind) {
   bool advanced = kind != 0;
   return upsift::test_support::write_td0(
-             upsift::test_support::sample_spec(advanced, kind == 1 ? 11 : 21, true))
+             upsift::test_support::sample_image(advanced, kind == 1 ? 11 : 21, true))
       .bytes;
 }
 
@@ -23,8 +23,7 @@ std::vector<std::uint8_t> sample_image(int kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> input(data, data + size);
   if (size >= 2 && data[0] >= 0x80) {
-    static const std::vector<std::uint8_t> bases[] = {sample_image(0), sample_image(1),
-                                                      sample_image(2)};
+    static const std::vector<std::uint8_t> bases[] = {base_image(0), base_image(1), base_image(2)};
     input = bases[data[0] % 3];
     for (std::size_t i = 2; i + 2 < size; i += 3) {
       input[(data[i] | data[i + 1] << 8) % input.size()] ^= data[i + 2];

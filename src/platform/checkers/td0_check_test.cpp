@@ -24,7 +24,7 @@ namespace upsift {
 namespace {
 
 using test_support::Encoding;
-using test_support::sample_spec;
+using test_support::sample_image;
 using test_support::Td0File;
 using test_support::write_td0;
 using Bytes = std::vector<std::uint8_t>;
@@ -47,7 +47,7 @@ TEST(Td0CheckTest, SoundImages) {
   };
   for (const Case& c : cases) {
     for (bool comment : {false, true}) {
-      Td0Result r = check(write_td0(sample_spec(c.advanced, c.version, comment)).bytes);
+      Td0Result r = check(write_td0(sample_image(c.advanced, c.version, comment)).bytes);
       ASSERT_TRUE(r.sound()) << describe_td0(r);
       EXPECT_EQ(r.summary.compression, c.compression);
       EXPECT_EQ(r.summary.has_comment, comment);
@@ -58,7 +58,7 @@ TEST(Td0CheckTest, SoundImages) {
 }
 
 TEST(Td0CheckTest, AnythingAfterTheEndRecordIsIgnored) {
-  Td0File file = write_td0(sample_spec(false, 21, true));
+  Td0File file = write_td0(sample_image(false, 21, true));
   Bytes bytes(file.bytes.begin(), file.bytes.begin() + file.layout.end_record + 1);
   EXPECT_TRUE(check(bytes).sound());
   bytes.insert(bytes.end(), 100, 0xAA);
@@ -87,7 +87,7 @@ Bytes fix_header_crc(Bytes b) {
 // One damaged copy of a normal image with a comment per case: `damage` changes the bytes,
 // and the first fault must be `reason` (a prefix when it ends in "...") at `offset`.
 TEST(Td0CheckTest, DamagedNormalImages) {
-  const Td0File file = write_td0(sample_spec(false, 21, true));
+  const Td0File file = write_td0(sample_image(false, 21, true));
   const Bytes& good = file.bytes;
   const test_support::Td0Layout& at = file.layout;
   // Sector 1 raw, 2 pattern, 3 runs, 4 runs (128 bytes), 5 without data.
@@ -183,7 +183,7 @@ bool expands_to(const Bytes& bytes, const Bytes& expanded, bool lzw) {
 // agree (about 1 in 256).
 TEST(Td0CheckTest, DamagedAdvancedImages) {
   for (std::uint8_t version : {21, 11}) {
-    const Td0File file = write_td0(sample_spec(true, version, true));
+    const Td0File file = write_td0(sample_image(true, version, true));
     const Bytes& good = file.bytes;
     int changed = 0, found = 0;
     for (std::size_t at = 12; at < good.size() * 9 / 10; at += 7) {
@@ -210,13 +210,13 @@ TEST(Td0CheckTest, DamagedAdvancedImages) {
 }
 
 TEST(Td0CheckTest, DescribesWhereInBothFileAndExpandedImage) {
-  Bytes bad = write_td0(sample_spec(true, 11, false)).bytes;
+  Bytes bad = write_td0(sample_image(true, 11, false)).bytes;
   bad[12] = 1;  // the first block's nibble count
   EXPECT_EQ(describe_td0(check(bad)),
             "LZW block length of " + std::to_string(bad[12] | bad[13] << 8) +
                 " nibbles is not a whole number of codes at offset 12 of the expanded image "
                 "(file offset 14)");
-  EXPECT_EQ(describe_td0(check(write_td0(sample_spec(false, 21, true)).bytes)),
+  EXPECT_EQ(describe_td0(check(write_td0(sample_image(false, 21, true)).bytes)),
             "sound (version 21, normal compression, 2 tracks, 10 sectors, with comment)");
 }
 
@@ -225,13 +225,13 @@ TEST(Td0CheckTest, DescribesWhereInBothFileAndExpandedImage) {
 TEST(Td0CheckTest, RandomAndOverclaimingInput) {
   std::uint32_t x = 99;
   for (int i = 0; i < 300; ++i) {
-    Bytes b = write_td0(sample_spec(i % 3 != 0, i % 3 == 1 ? 11 : 21, i % 2 == 0)).bytes;
+    Bytes b = write_td0(sample_image(i % 3 != 0, i % 3 == 1 ? 11 : 21, i % 2 == 0)).bytes;
     b.resize(12 + (i * 37) % 3000);
     for (std::size_t k = 12; k < b.size(); ++k)
       b[k] = static_cast<std::uint8_t>((x = x * 69069u + 1) >> 24);
     check(b);
   }
-  Td0File file = write_td0(sample_spec(false, 21, false));
+  Td0File file = write_td0(sample_image(false, 21, false));
   Bytes claims = file.bytes;
   claims[file.layout.data_blocks[0]] = 0xFF;
   claims[file.layout.data_blocks[0] + 1] = 0xFF;
@@ -265,8 +265,8 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes) {
 
 // A 3-cylinder, 2-head, 9-sector disk whose boot sector describes that geometry, so that
 // libdsk needs no guessing. Pattern sectors hold one repeated pair, as Teledisk writes them.
-test_support::Td0Spec cross_check_spec() {
-  test_support::Td0Spec spec;
+test_support::Td0Image cross_check_image() {
+  test_support::Td0Image disk;
   for (std::uint8_t cyl = 0; cyl < 3; ++cyl) {
     for (std::uint8_t head = 0; head < 2; ++head) {
       test_support::Td0Track track{cyl, head, {}};
@@ -277,18 +277,18 @@ test_support::Td0Spec cross_check_spec() {
                          : test_support::sample_sector(512, n * 7u + cyl);
         track.sectors.push_back({cyl, head, n, 2, 0, encoding, data});
       }
-      spec.tracks.push_back(track);
+      disk.tracks.push_back(track);
     }
   }
   const std::uint8_t boot[] = {0xEB, 0x3C, 0x90, 'U',  'P',  'S',  'I',  'F',  'T',  ' ',
                                ' ',  0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0x10, 0x00, 54,
                                0x00, 0xFD, 0x01, 0x00, 0x09, 0x00, 0x02, 0x00, 0x00, 0x00};
-  test_support::Td0Sector& first = spec.tracks[0].sectors[0];
+  test_support::Td0Sector& first = disk.tracks[0].sectors[0];
   first.encoding = Encoding::kRaw;
   std::copy(std::begin(boot), std::end(boot), first.data.begin());
   first.data[510] = 0x55;
   first.data[511] = 0xAA;
-  return spec;
+  return disk;
 }
 
 TEST(Td0CrossCheckTest, LibdskReadsTheSameSectors) {
@@ -296,15 +296,15 @@ TEST(Td0CrossCheckTest, LibdskReadsTheSameSectors) {
   char dir_template[] = "/tmp/upsift-td0-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   std::filesystem::path dir = dir_template;
-  test_support::Td0Spec spec = cross_check_spec();
+  test_support::Td0Image disk = cross_check_image();
   Bytes expected;
-  for (const auto& track : spec.tracks) {
+  for (const auto& track : disk.tracks) {
     for (const auto& sector : track.sectors)
       expected.insert(expected.end(), sector.data.begin(), sector.data.end());
   }
   for (bool advanced : {false, true}) {
-    spec.advanced = advanced;
-    Bytes image = write_td0(spec).bytes;
+    disk.advanced = advanced;
+    Bytes image = write_td0(disk).bytes;
     ASSERT_TRUE(check(image).sound());
     write_file(dir / "disk.td0", image);
     std::filesystem::remove(dir / "disk.img");
@@ -315,8 +315,8 @@ TEST(Td0CrossCheckTest, LibdskReadsTheSameSectors) {
     Bytes raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(raw, expected) << (advanced ? "advanced" : "normal");
   }
-  spec.advanced = false;
-  Bytes damaged = write_td0(spec).bytes;
+  disk.advanced = false;
+  Bytes damaged = write_td0(disk).bytes;
   damaged[9] ^= 1;
   write_file(dir / "damaged.td0", damaged);
   EXPECT_NE(run_quietly({"dskid", "-type", "tele", dir / "damaged.td0"}), 0);

@@ -16,7 +16,7 @@ class TdcheckCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::uint8_t> good =
-        test_support::write_td0(test_support::sample_spec(true, 21, false)).bytes;
+        test_support::write_td0(test_support::sample_image(true, 21, false)).bytes;
     std::vector<std::uint8_t> bad = good;
     bad[3] ^= 0xFF;
     dir_.write("good.td0", good);

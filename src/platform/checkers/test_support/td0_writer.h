@@ -27,7 +27,7 @@ struct Td0Track {
   std::vector<Td0Sector> sectors;
 };
 
-struct Td0Spec {
+struct Td0Image {
   bool advanced = false;
   std::uint8_t version = 21;  // below 20 with `advanced`: block LZW; else LZHUF
   bool with_comment = false;
@@ -125,31 +125,31 @@ inline void put_sector(const Td0Sector& s, std::vector<std::uint8_t>& body, Td0L
   body.insert(body.end(), payload.begin(), payload.end());
 }
 
-inline Td0File write_td0(const Td0Spec& spec) {
+inline Td0File write_td0(const Td0Image& disk) {
   Td0File file;
   std::vector<std::uint8_t>& image = file.expanded;
-  image = {static_cast<std::uint8_t>(spec.advanced ? 't' : 'T'),
-           static_cast<std::uint8_t>(spec.advanced ? 'd' : 'D'),
+  image = {static_cast<std::uint8_t>(disk.advanced ? 't' : 'T'),
+           static_cast<std::uint8_t>(disk.advanced ? 'd' : 'D'),
            0,
            0x5A,
-           spec.version,
+           disk.version,
            0x02,
            0x04,
            0x01,
            0x00,
            0x02};
-  if (spec.with_comment) image[7] |= 0x80;
+  if (disk.with_comment) image[7] |= 0x80;
   put16(image, td0_crc(image));
-  if (spec.with_comment) {
+  if (disk.with_comment) {
     file.layout.comment = image.size();
     std::vector<std::uint8_t> block;
-    put16(block, static_cast<unsigned>(spec.comment.size()));
+    put16(block, static_cast<unsigned>(disk.comment.size()));
     block.insert(block.end(), {94, 4, 17, 12, 30, 5});  // 1994-05-17 12:30:05
-    block.insert(block.end(), spec.comment.begin(), spec.comment.end());
+    block.insert(block.end(), disk.comment.begin(), disk.comment.end());
     put16(image, td0_crc(block));
     image.insert(image.end(), block.begin(), block.end());
   }
-  for (const Td0Track& track : spec.tracks) {
+  for (const Td0Track& track : disk.tracks) {
     file.layout.tracks.push_back(image.size());
     std::uint8_t head[3] = {static_cast<std::uint8_t>(track.sectors.size()), track.cylinder,
                             track.head};
@@ -159,13 +159,13 @@ inline Td0File write_td0(const Td0Spec& spec) {
   }
   file.layout.end_record = image.size();
   image.insert(image.end(), {0xFF, 0x00, 0x00, 0x00});
-  if (!spec.advanced) {
+  if (!disk.advanced) {
     file.bytes = image;
     return file;
   }
   std::span<const std::uint8_t> body(image.begin() + 12, image.end());
   std::vector<std::uint8_t> packed =
-      spec.version < 20 ? block_lzw_compress(body) : lzhuf_compress(body);
+      disk.version < 20 ? block_lzw_compress(body) : lzhuf_compress(body);
   file.bytes.assign(image.begin(), image.begin() + 12);
   file.bytes.insert(file.bytes.end(), packed.begin(), packed.end());
   return file;
@@ -188,12 +188,12 @@ inline std::vector<std::uint8_t> sample_sector(std::size_t size, unsigned seed) 
 }
 
 /// Two tracks: every data encoding, a sector without data, a 128-byte sector.
-inline Td0Spec sample_spec(bool advanced, std::uint8_t version, bool with_comment) {
-  Td0Spec spec;
-  spec.advanced = advanced;
-  spec.version = version;
-  spec.with_comment = with_comment;
-  spec.comment = std::string("Sample disk\0second line", 23);
+inline Td0Image sample_image(bool advanced, std::uint8_t version, bool with_comment) {
+  Td0Image disk;
+  disk.advanced = advanced;
+  disk.version = version;
+  disk.with_comment = with_comment;
+  disk.comment = std::string("Sample disk\0second line", 23);
   for (std::uint8_t cyl = 0; cyl < 2; ++cyl) {
     Td0Track track{cyl, 0, {}};
     auto add = [&](std::uint8_t number, std::uint8_t size_code, Encoding e, std::uint8_t flags) {
@@ -209,9 +209,9 @@ inline Td0Spec sample_spec(bool advanced, std::uint8_t version, bool with_commen
     add(3, 2, Encoding::kRuns, 0);
     add(4, 0, Encoding::kRuns, 0x04);
     add(5, 2, Encoding::kNoData, 0x10);
-    spec.tracks.push_back(track);
+    disk.tracks.push_back(track);
   }
-  return spec;
+  return disk;
 }
 
 }  // namespace upsift::test_support
