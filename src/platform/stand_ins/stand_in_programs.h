@@ -34,6 +34,11 @@ int pkunpak_stand_in(const std::vector<std::string>& args, StandInContext& conte
 int pkpak_stand_in(const std::vector<std::string>& args, StandInContext& context);
 int recom_stand_in(const std::vector<std::string>& args, StandInContext& context);
 int scan_stand_in(const std::vector<std::string>& args, StandInContext& context);
+/// The command that runs one of this project's own checkers ("upsift-giftest",
+/// "upsift-tdcheck"): the [tools.host] entry, else the program beside the running one, else
+/// the bare name for the host PATH.
+std::vector<std::string> own_checker_command(const HostConfig& config, const std::string& name);
+
 int giftest_stand_in(const std::vector<std::string>& args, StandInContext& context);
 int tdcheck_stand_in(const std::vector<std::string>& args, StandInContext& context);
 
