@@ -21,7 +21,7 @@ const char* message_for(int code) {
     case 76:
       return "Path not found";
     case 68:
-      return "Invalid drive specification";
+      return "Invalid drive";
     case 70:
       return "Access denied";
     default:
@@ -148,7 +148,7 @@ void change_drive_command(DosFileSystem& files, const std::string& word, const O
   try {
     files.set_current_drive(static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))));
   } catch (const RunTimeError&) {
-    say(out, "Invalid drive specification");
+    say(out, "Invalid drive");
   }
 }
 

@@ -17,7 +17,7 @@ namespace upsift {
 /// True for a command word that changes the drive ("D:", any case).
 bool is_drive_change(const std::string& word);
 
-/// "X:": makes the drive current ("Invalid drive specification" when it is not mapped).
+/// "X:": makes the drive current ("Invalid drive" when it is not mapped).
 void change_drive_command(DosFileSystem& files, const std::string& word, const OutputTarget& out);
 
 /// COPY src [target] [switches]: without a target the file is copied into the current

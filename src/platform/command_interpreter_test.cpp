@@ -186,7 +186,7 @@ TEST_F(InterpreterTest, CopyForms) {
   const std::pair<std::string, std::string> failures[] = {
       {"COPY D:\\UP\\NONE.ZIP C:\\JUNK", "File not found - D:\\UP\\NONE.ZIP\r\n"},
       {"COPY D:\\UP\\A.ZIP D:\\UP", "File cannot be copied onto itself\r\n"},
-      {"COPY D:\\UP\\A.ZIP Q:\\JUNK", "Invalid drive specification\r\n"},
+      {"COPY D:\\UP\\A.ZIP Q:\\JUNK", "Invalid drive\r\n"},
       {"COPY", "Required parameter missing\r\n"},
   };
   for (const auto& [line, message] : failures) {
@@ -206,7 +206,7 @@ TEST_F(InterpreterTest, DriveChange) {
   EXPECT_EQ(shown, fs::canonical(tmp / "d").string() + "\n");
   shown.clear();
   EXPECT_EQ(run("q:"), std::nullopt);
-  EXPECT_EQ(shown, "Invalid drive specification\r\n");
+  EXPECT_EQ(shown, "Invalid drive\r\n");
   EXPECT_EQ(files->current_drive(), 'D');
   run("c:");
   EXPECT_EQ(files->current_drive(), 'C');
