@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace upsift {
@@ -51,6 +52,9 @@ struct Session {
   int32_t PortBase = 0;
   int16_t PortIrq = 0;
   int16_t FlowControl = 0;
+  /// The connection a DOOR32.SYS telnet session hands over (its socket handle); unset
+  /// means the connection the host configuration names (serial.fossil).
+  std::optional<int32_t> HandedOverHandle;
 };
 
 }  // namespace upsift

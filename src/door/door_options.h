@@ -1,0 +1,32 @@
+// The door's command line: the options the BBS passes when it starts the door.
+//
+// The line is taken with leading blanks removed and the letters a-z upper-cased; each
+// option is recognised wherever its word occurs in it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace upsift {
+
+struct DoorOptions {
+  std::string text;           // the upper-cased command line
+  int16_t node = 1;           // NODE=n, 1 when absent
+  std::string ini_path;       // INI=path up to the next blank, "" when absent
+  bool offline = false;       // OFFLINE: local session, no drop file
+  bool detect = false;        // DETECT: no drop file, port from the node's COMPORT key
+  bool data_pcboard = false;  // DATA=PCBOARD.SYS
+  bool local = false;         // LOCAL
+  bool fossil = false;        // FOSSIL
+  bool color_off = false;     // COLOR OFF
+  bool status = false;        // STATUS
+};
+
+/// Reads the options. A host path after INI= (it begins with "/") keeps the case it was
+/// written in, since host names are case-sensitive; everything else is upper case.
+DoorOptions parse_door_options(const std::string& command_line);
+
+/// ASCII upper case.
+std::string upper_case(std::string text);
+
+}  // namespace upsift
