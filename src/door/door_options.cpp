@@ -16,10 +16,10 @@ namespace {
 
 // The text after `key` up to the next blank; upper-casing keeps every position, so the
 // same span of the original line gives the value in its written case.
-std::string value_after(const std::string& text, const std::string& original,
-                        const std::string& key) {
+std::optional<std::string> value_after(const std::string& text, const std::string& original,
+                                       const std::string& key) {
   size_t at = text.find(key);
-  if (at == std::string::npos) return {};
+  if (at == std::string::npos) return std::nullopt;
   size_t start = at + key.size();
   size_t end = text.find(' ', start);
   std::string value = text.substr(start, end == std::string::npos ? end : end - start);

@@ -5,21 +5,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace upsift {
 
 struct DoorOptions {
-  std::string text;           // the upper-cased command line
-  int16_t node = 1;           // NODE=n, 1 when absent
-  std::string ini_path;       // INI=path up to the next blank, "" when absent
-  bool offline = false;       // OFFLINE: local session, no drop file
-  bool detect = false;        // DETECT: no drop file, port from the node's COMPORT key
-  bool data_pcboard = false;  // DATA=PCBOARD.SYS
-  bool local = false;         // LOCAL
-  bool fossil = false;        // FOSSIL
-  bool color_off = false;     // COLOR OFF
-  bool status = false;        // STATUS
+  std::string text;                     // the upper-cased command line
+  int16_t node = 1;                     // NODE=n, 1 when absent
+  std::optional<std::string> ini_path;  // INI=path up to the next blank; unset when absent
+  bool offline = false;                 // OFFLINE: local session, no drop file
+  bool detect = false;                  // DETECT: no drop file, port from the node's COMPORT key
+  bool data_pcboard = false;            // DATA=PCBOARD.SYS
+  bool local = false;                   // LOCAL
+  bool fossil = false;                  // FOSSIL
+  bool color_off = false;               // COLOR OFF
+  bool status = false;                  // STATUS
 };
 
 /// Reads the options. A host path after INI= (it begins with "/") keeps the case it was

@@ -121,7 +121,8 @@ TEST(DoorOptions, CommandLineWords) {
 
   DoorOptions defaults = parse_door_options("");
   EXPECT_EQ(defaults.node, 1);
-  EXPECT_EQ(defaults.ini_path, "");
+  EXPECT_FALSE(defaults.ini_path);
+  EXPECT_EQ(parse_door_options("INI= NODE=2").ini_path, "");
 
   DoorOptions words = parse_door_options("LOCAL Color Off fossil DATA=pcboard.sys DETECT OFFLINE");
   EXPECT_TRUE(words.local && words.color_off && words.fossil && words.data_pcboard &&

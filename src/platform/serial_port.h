@@ -33,6 +33,9 @@ struct SerialOpenRequest {
   int32_t baud = 0;     // 0 = leave the rate as the BBS set it
   int flow = 0;         // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
   bool fossil = false;  // use the connection the BBS handed over
+  /// With fossil: the descriptor of that connection when the drop file names one (a
+  /// DOOR32.SYS socket handle); -1 = the configuration's serial.fossil.
+  int fossil_descriptor = -1;
 };
 
 class SerialPort {
