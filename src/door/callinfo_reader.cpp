@@ -42,7 +42,7 @@ void line_from(Session& s, const std::string& line) {
 
 void parse_callinfo(Session& s, TextReader& file) {
   read_lines_quietly(file, kCallinfoLines, [&](int number, const std::string& line) {
-    int64_t value = leading_number(line);
+    int64_t value = value_of_number(line);
     switch (number) {
       case 1:
         user_name_from(s, line);

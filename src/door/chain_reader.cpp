@@ -12,7 +12,7 @@ constexpr int kChainLines = 30;
 
 void parse_chain(Session& s, TextReader& file) {
   read_lines_strictly(file, kChainLines, [&](int number, const std::string& line) {
-    int64_t value = leading_number(line);
+    int64_t value = value_of_number(line);
     switch (number) {
       case 3:
         s.UserName = line;

@@ -34,7 +34,7 @@ void parse_door32sys(Session& s, TextReader& file) {
   std::optional<int64_t> comm_type;
   std::optional<int64_t> handle;
   read_lines_quietly(file, kDoor32Lines, [&](int number, const std::string& line) {
-    int64_t value = leading_number(line);
+    int64_t value = value_of_number(line);
     switch (number) {
       case 1:
         comm_type = value;

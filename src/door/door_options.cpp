@@ -36,7 +36,7 @@ DoorOptions parse_door_options(const std::string& command_line) {
   o.text = upper_case(original);
   auto has = [&](const char* word) { return o.text.find(word) != std::string::npos; };
   if (size_t at = o.text.find("NODE="); at != std::string::npos) {
-    o.node = clamp_to<int16_t>(leading_number(std::string_view(o.text).substr(at + 5)));
+    o.node = clamp_to<int16_t>(value_of_number(std::string_view(o.text).substr(at + 5)));
   }
   o.ini_path = value_after(o.text, original, "INI=");
   o.offline = has("OFFLINE");

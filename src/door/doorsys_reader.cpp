@@ -16,7 +16,7 @@ void port_rate_from(Session& s, const std::string& line) {
   } else if (!line.empty() && line[0] == 'Y') {
     s.PortBaud = 0;  // locked port: keep the rate the BBS set
   } else {
-    s.PortBaud = clamp_to<int32_t>(leading_number(line));
+    s.PortBaud = clamp_to<int32_t>(value_of_number(line));
   }
 }
 
@@ -31,7 +31,7 @@ void user_name_from(Session& s, const std::string& line) {
 void parse_doorsys(Session& s, TextReader& file, const FileProbe& can_open) {
   std::string main_dir;
   read_lines_quietly(file, kDoorSysLines, [&](int number, const std::string& line) {
-    int64_t value = leading_number(line);
+    int64_t value = value_of_number(line);
     switch (number) {
       case 1:
         s.ComPort = digit_at(line, 4);

@@ -16,14 +16,14 @@ int32_t rate_from(const std::string& line) {
   if (first_four == "1440") return 14400;
   if (first_four == "1920") return 19200;
   if (first_four == "3840") return 38400;
-  return clamp_to<int32_t>(leading_number(first_four));
+  return clamp_to<int32_t>(value_of_number(first_four));
 }
 
 }  // namespace
 
 void parse_dorinfo(Session& s, TextReader& file) {
   read_lines_strictly(file, kDorinfoLines, [&](int number, const std::string& line) {
-    int64_t value = leading_number(line);
+    int64_t value = value_of_number(line);
     switch (number) {
       case 2:
         s.SysopName = line;

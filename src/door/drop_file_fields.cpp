@@ -38,7 +38,7 @@ std::string trim_trailing_blanks(std::string text) {
 
 }  // namespace
 
-int64_t leading_number(std::string_view text) {
+int64_t value_of_number(std::string_view text) {
   size_t i = skip_blanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -49,7 +49,7 @@ int64_t leading_number(std::string_view text) {
   return negative ? -value : value;
 }
 
-int64_t leading_hex(std::string_view text) {
+int64_t value_of_hex(std::string_view text) {
   int64_t value = 0;
   for (size_t i = skip_blanks(text); i < text.size() && hex_value(text[i]) >= 0; ++i) {
     if (value < kSaturated) value = value * 16 + hex_value(text[i]);

@@ -17,10 +17,10 @@ namespace upsift {
 /// The decimal number at the start of the text: leading blanks and tabs skipped, an
 /// optional sign, then digits up to the first character that is not one. No digits gives 0.
 /// Values too large for 64 bits saturate.
-int64_t leading_number(std::string_view text);
+int64_t value_of_number(std::string_view text);
 
 /// The hexadecimal number at the start of the text (leading blanks skipped), saturating.
-int64_t leading_hex(std::string_view text);
+int64_t value_of_hex(std::string_view text);
 
 /// A number narrowed to a field's width: values outside the field's range are clamped.
 template <typename T>

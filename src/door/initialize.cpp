@@ -86,7 +86,7 @@ class DoorStartup {
     s_.DropPath = dos_path_from_bbs(p_.files, keys.drop_path).value_or(keys.drop_path);
     s_.BbsName = keys.bbs_name;
     s_.BbsType = keys.bbs_type;
-    s_.NodeCount = clamp_to<int16_t>(leading_number(keys.nodes));
+    s_.NodeCount = clamp_to<int16_t>(value_of_number(keys.nodes));
   }
 
   void split_drop_path() {
@@ -159,16 +159,24 @@ class DoorStartup {
     values_.lock_setting = keys.lock;
     values_.baud_setting = keys.baud;
     if (values_.lock_setting == "LOCKED") {
-      s_.PortBaud = clamp_to<int32_t>(leading_number(values_.baud_setting));
+      s_.PortBaud = clamp_to<int32_t>(value_of_number(values_.baud_setting));
       s_.FlowControl = 2;  // RTS/CTS
     }
+  }
+
+  // A standard port opens by its number, any other by its base address. A node that names
+  // no base address at all opens by its number too: there is nothing else to open it by.
+  int port_argument() const {
+    if (s_.PortBase == 0 || is_standard_port(s_.ComPort, s_.PortIrq, s_.PortBase))
+      return s_.ComPort;
+    return s_.PortBase;
   }
 
   void open_port() {
     values_.saved_port = s_.ComPort;
     const bool automatic = values_.baud_setting == "AUTO";
     SerialOpenRequest request;
-    request.port = is_standard_port(s_.ComPort, s_.PortIrq, s_.PortBase) ? s_.ComPort : s_.PortBase;
+    request.port = port_argument();
     if (automatic || s_.UseFossil == 1) s_.PortIrq = 0;
     request.irq = s_.PortIrq;
     request.data_bits = 8;
@@ -177,7 +185,10 @@ class DoorStartup {
     request.flow = s_.FlowControl;
     request.fossil = s_.UseFossil == 1;
     if (s_.HandedOverHandle) request.fossil_descriptor = *s_.HandedOverHandle;
-    s_.PortIrq = clamp_to<int16_t>(p_.port.open(request));
+    const int status = p_.port.open(request);
+    // The status word is the IRQ in use; an IRQ cleared on purpose (automatic rate, or none
+    // given) stays cleared, so the report shows no IRQ the door did not ask for.
+    s_.PortIrq = (request.fossil || request.irq != 0) ? clamp_to<int16_t>(status) : int16_t{0};
     s_.ComPort = values_.saved_port;
     if (s_.UseFossil == 1 && s_.PortIrq != kFossilPresent) fail_no_fossil(t_);
   }

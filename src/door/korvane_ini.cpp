@@ -55,14 +55,14 @@ void read_port_keys(TextReader& ini, int16_t node, bool detect, PortKeys& keys) 
     std::string line = upper_case(raw);
     if (is_comment(line)) return;
     if (detect && line.find("NODE" + n + " COMPORT=") != std::string::npos) {
-      keys.com_port = clamp_to<int16_t>(leading_number(line.substr(line.find('=') + 1)));
+      keys.com_port = clamp_to<int16_t>(value_of_number(line.substr(line.find('=') + 1)));
     }
     std::string port = "COMPORT" + std::to_string(keys.com_port);
     if (line.find(port + " IRQ=") != std::string::npos) {
-      keys.irq = clamp_to<int16_t>(leading_number(from_position(line, 14)));
+      keys.irq = clamp_to<int16_t>(value_of_number(from_position(line, 14)));
     }
     if (line.find(port + " BASE=") != std::string::npos) {
-      keys.base = clamp_to<int32_t>(leading_hex(from_position(line, 16)));
+      keys.base = clamp_to<int32_t>(value_of_hex(from_position(line, 16)));
     }
     INIVALUE(line, "NODE" + n + " LOCK=", keys.lock);
     INIVALUE(line, "NODE" + n + " BAUD=", keys.baud);

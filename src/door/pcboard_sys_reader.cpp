@@ -43,8 +43,8 @@ void decode_pcboard_sys(Session& s, std::string_view record) {
     s.LocalMode = 1;
   } else {
     s.LocalMode = 0;
-    s.PortBaud = clamp_to<int32_t>(leading_number(port_speed));
-    s.ConnectBaud = clamp_to<int32_t>(leading_number(connect_speed));
+    s.PortBaud = clamp_to<int32_t>(value_of_number(port_speed));
+    s.ConnectBaud = clamp_to<int32_t>(value_of_number(connect_speed));
   }
   // The stored name keeps its padding, so LastName ends in the padding blanks.
   split_user_name(s);

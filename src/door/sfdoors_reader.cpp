@@ -13,7 +13,7 @@ constexpr int kSfDoorsLines = 33;
 void parse_sfdoors(Session& s, TextReader& file) {
   bool port_rate_given = false;  // line 19 "FALSE": the port is not locked, line 20 has its rate
   read_lines_strictly(file, kSfDoorsLines, [&](int number, const std::string& line) {
-    int64_t value = leading_number(line);
+    int64_t value = value_of_number(line);
     switch (number) {
       case 2:
         s.UserName = line;
