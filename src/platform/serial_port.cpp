@@ -101,7 +101,7 @@ class PosixSerialPort final : public SerialPort {
   SerialCounters counters() const override { return counters_; }
 
  private:
-  int open_handed_over();
+  int open_handed_over(int descriptor);
   int open_device(const SerialOpenRequest& request);
   void configure_line(const SerialOpenRequest& request);
   bool known_lost() const { return lost_ || g_hangup_signal != 0; }
@@ -131,7 +131,8 @@ class PosixSerialPort final : public SerialPort {
 int PosixSerialPort::open(const SerialOpenRequest& request) {
   close();
   counters_ = {};
-  const int status = request.fossil ? open_handed_over() : open_device(request);
+  const int status =
+      request.fossil ? open_handed_over(request.fossil_descriptor) : open_device(request);
   if (open_) {
     g_hangup_signal = 0;
     set_disposition(SIGHUP, note_hangup, SA_RESTART);
@@ -141,14 +142,17 @@ int PosixSerialPort::open(const SerialOpenRequest& request) {
   return status;
 }
 
-int PosixSerialPort::open_handed_over() {
-  const int fd = handed_over_descriptor(fossil_);
+// `descriptor` is the connection a drop file names (a DOOR32.SYS socket handle), -1 for the
+// one the configuration names.
+int PosixSerialPort::open_handed_over(int descriptor) {
+  const int fd = descriptor >= 0 ? descriptor : handed_over_descriptor(fossil_);
   const int flags = fd < 0 ? -1 : fcntl(fd, F_GETFL);
   if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return 0;
   fd_ = fd;
   owns_fd_ = false;
   open_ = true;
-  line_name_ = fossil_ == "stdio" ? "standard output" : "descriptor " + std::to_string(fd);
+  line_name_ = (descriptor < 0 && fossil_ == "stdio") ? "standard output"
+                                                      : "descriptor " + std::to_string(fd);
   return kFossilStatus;
 }
 
