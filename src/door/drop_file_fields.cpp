@@ -7,7 +7,7 @@ namespace upsift {
 namespace {
 
 // Past this the value is pinned: no field is wider than 32 bits, so nothing is lost.
-constexpr int64_t kSaturated = int64_t{1} << 60;
+constexpr int64_t kSaturated = int64_t{1} << 56;  // times 16 plus a digit still fits
 
 size_t skip_blanks(std::string_view text) {
   size_t i = 0;
