@@ -70,6 +70,10 @@ bool TerminalMirror::send(const std::string& bytes) {
   return true;
 }
 
+void TerminalMirror::beep() {
+  if (!dead_) send("\a");
+}
+
 void TerminalMirror::show(const LocalScreen& screen) {
   if (dead_) return;
   winsize ws{};

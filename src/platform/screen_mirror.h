@@ -24,6 +24,8 @@ class TerminalMirror : public ScreenSink {
   TerminalMirror& operator=(const TerminalMirror&) = delete;
 
   void show(const LocalScreen& screen) override;
+  /// The terminal's bell stands in for the PC speaker.
+  void beep() override;
 
  private:
   bool send(const std::string& bytes);

@@ -58,6 +58,13 @@ TEST_F(MirrorTest, DrawsEverythingOnceThenOnlyChanges) {
   EXPECT_EQ(drawn(), "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n");
 }
 
+TEST_F(MirrorTest, BeepRingsTheTerminalBell) {
+  screen.attach(mirror.get());
+  screen.beep();
+  EXPECT_EQ(drawn(), "\a");
+  EXPECT_EQ(screen.beeps(), 1);
+}
+
 TEST(SgrTest, PcAttributesToAnsi) {
   struct Case {
     uint8_t attr;
