@@ -43,7 +43,9 @@ MemberSelection select_members(StandInContext& context, const std::vector<std::s
       selection.patterns.insert(selection.patterns.end(), names->begin(), names->end());
       continue;
     }
-    bool dir_form = word.back() == '\\' || word.back() == ':';
+    // A path (a drive or a backslash in it) names the target even before it exists: extraction
+    // into a missing directory then fails instead of landing in the current one.
+    bool dir_form = word.find_first_of("\\:") != std::string::npos;
     if (allow_target && !has_wildcard(word) &&
         (dir_form || is_directory(host_path_of(context, word)))) {
       selection.target_dir = host_path_of(context, word);

@@ -49,8 +49,9 @@ int test_archives(StandInContext& context, const ArchiveFormat& format,
                   const std::string& archive_word);
 
 /// Extracts the members matching `words` (names, DOS wildcards, "@LIST"/"!LIST"; none =
-/// all) into the current directory or the target directory among `words` (a word ending
-/// in "\" or ":", or naming an existing directory). 0 when at least one landed.
+/// all) into the current directory or the target directory among `words` (a word without
+/// wildcards holding a drive or "\", or naming an existing directory). 0 when at least one
+/// landed.
 int extract_members(StandInContext& context, const ArchiveFormat& format,
                     const std::string& archive_word, const std::vector<std::string>& words);
 

@@ -78,6 +78,8 @@ TEST_F(ZipStandInTest, ExtractIntoANamedDirectoryAndByNames) {
   mkdir(host("OUT").c_str(), 0755);
   EXPECT_EQ(run(pkunzip_stand_in, "A.ZIP *.GIF C:\\OUT"), 0);
   EXPECT_EQ(names_in("OUT"), (std::vector<std::string>{"OTHER.GIF", "pic.gif"}));
+  EXPECT_NE(run(pkunzip_stand_in, "A.ZIP *.GIF C:\\NOSUCH\\DIR"), 0);
+  EXPECT_EQ(names_in("WORK"), std::vector<std::string>{"A.ZIP"});
   EXPECT_EQ(run(pkunzip_stand_in, "A.ZIP FILE_ID.DIZ  DESC.SDI"), 0);
   EXPECT_EQ(read("WORK/FILE_ID.DIZ"), "A sample");
   EXPECT_EQ(run(pkunzip_stand_in, "-o A.ZIP *.*"), 0);
@@ -154,8 +156,11 @@ TEST_F(ZipStandInTest, ExtractionOverTheLimitKeepsNothing) {
   std::string big(700 * 1024, 'A');
   write("WORK/BIG.ZIP", test_zip({{"ONE.DAT", big}, {"TWO.DAT", big}}));
   write("WORK/FITS.ZIP", test_zip({{"ONE.DAT", big}}));
+  // One member past the limit is stopped while unzip writes it.
+  write("WORK/HUGE.ZIP", test_zip({{"HUGE.DAT", std::string(1536 * 1024, 'B')}}));
   EXPECT_NE(run(pkunzip_stand_in, "-o BIG.ZIP *.*"), 0);
-  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"BIG.ZIP", "FITS.ZIP"}));
+  EXPECT_NE(run(pkunzip_stand_in, "-o HUGE.ZIP *.*"), 0);
+  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"BIG.ZIP", "FITS.ZIP", "HUGE.ZIP"}));
   EXPECT_EQ(run(pkunzip_stand_in, "-o FITS.ZIP *.*"), 0);
 }
 
