@@ -19,6 +19,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/stand_ins/member_lists.h"
 #include "platform/stand_ins/safe_extract.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -26,39 +27,10 @@
 namespace upsift {
 namespace {
 
-// The member names, or nothing unless every header reads and every member's bytes are
-// there (a missing end marker is tolerated, as nomarch does).
-std::optional<std::vector<std::string>> arc_member_names(const std::string& archive) {
-  struct stat info;
-  if (stat(archive.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::ifstream in(archive, std::ios::binary);
-  std::vector<std::string> names;
-  uint64_t offset = 0, size = static_cast<uint64_t>(info.st_size);
-  while (offset < size) {
-    char head[29];
-    in.seekg(static_cast<std::streamoff>(offset));
-    in.read(head, 2);
-    if (in.gcount() != 2 || head[0] != 0x1A) return std::nullopt;
-    int method = static_cast<uint8_t>(head[1]);
-    if (method == 0) break;
-    size_t rest = method == 1 ? 23 : 27;
-    in.read(head + 2, static_cast<std::streamsize>(rest));
-    if (static_cast<size_t>(in.gcount()) != rest || method > 0x7F) return std::nullopt;
-    std::string name(head + 2, strnlen(head + 2, 13));
-    uint32_t packed = 0;
-    for (int i = 3; i >= 0; --i) packed = packed << 8 | static_cast<uint8_t>(head[15 + i]);
-    offset += 2 + rest + packed;
-    if (name.empty() || offset > size) return std::nullopt;
-    names.push_back(name);
-  }
-  if (names.empty()) return std::nullopt;
-  return names;
-}
-
 int arc_test(StandInContext& context, const std::string& archive) {
   int code = run_host_tool(context, {"nomarch", "-t", archive}).exit_code;
   if (code != 0) return code;
-  if (!arc_member_names(archive)) {
+  if (!read_arc_member_names(archive)) {
     show_line(context, "PKUNPAK: not a complete ARC archive");
     return 1;
   }
@@ -70,7 +42,7 @@ bool arc_extract_all(StandInContext& context, const std::string& archive, const 
 }
 
 std::optional<std::vector<std::string>> arc_members(StandInContext&, const std::string& archive) {
-  return arc_member_names(archive);
+  return read_arc_member_names(archive);
 }
 
 void restore_mode(const std::string& archive, mode_t mode) {
@@ -142,6 +114,35 @@ int arc_create(StandInContext& context, const std::string& archive, const std::s
 }
 
 }  // namespace
+
+// The member names, or nothing unless every header reads and every member's bytes are
+// there (a missing end marker is tolerated, as nomarch does).
+std::optional<std::vector<std::string>> read_arc_member_names(const std::string& archive) {
+  struct stat info;
+  if (stat(archive.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream in(archive, std::ios::binary);
+  std::vector<std::string> names;
+  uint64_t offset = 0, size = static_cast<uint64_t>(info.st_size);
+  while (offset < size) {
+    char head[29];
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(head, 2);
+    if (in.gcount() != 2 || head[0] != 0x1A) return std::nullopt;
+    int method = static_cast<uint8_t>(head[1]);
+    if (method == 0) break;
+    size_t rest = method == 1 ? 23 : 27;
+    in.read(head + 2, static_cast<std::streamsize>(rest));
+    if (static_cast<size_t>(in.gcount()) != rest || method > 0x7F) return std::nullopt;
+    std::string name(head + 2, strnlen(head + 2, 13));
+    uint32_t packed = 0;
+    for (int i = 3; i >= 0; --i) packed = packed << 8 | static_cast<uint8_t>(head[15 + i]);
+    offset += 2 + rest + packed;
+    if (name.empty() || offset > size) return std::nullopt;
+    names.push_back(name);
+  }
+  if (names.empty()) return std::nullopt;
+  return names;
+}
 
 const ArchiveFormat& arc_format() {
   static const ArchiveFormat format{"PKUNPAK",   arc_test,   arc_extract_all,

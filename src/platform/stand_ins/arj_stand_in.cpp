@@ -15,6 +15,7 @@
 // first header describes the archive itself.
 #include <fstream>
 
+#include "platform/stand_ins/member_lists.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
 
@@ -56,23 +57,6 @@ std::optional<std::string> read_arj_header(std::ifstream& in) {
   return basic;
 }
 
-std::optional<std::vector<std::string>> arj_member_names(const std::string& archive) {
-  std::ifstream in(archive, std::ios::binary);
-  auto main_header = read_arj_header(in);
-  if (!main_header || main_header->empty()) return std::nullopt;
-  std::vector<std::string> names;
-  for (;;) {
-    auto basic = read_arj_header(in);
-    if (!basic) return std::nullopt;
-    if (basic->empty()) return names;
-    if (basic->size() < 30) return std::nullopt;
-    size_t name_at = static_cast<uint8_t>((*basic)[0]);
-    std::string name = basic->substr(name_at, basic->find('\0', name_at) - name_at);
-    if (static_cast<uint8_t>((*basic)[6]) != kArjFileTypeDirectory) names.push_back(name);
-    in.seekg(get32(*basic, 12), std::ios::cur);
-  }
-}
-
 int arj_test(StandInContext& context, const std::string& archive) {
   return run_host_tool(context, {"arj", "t", "-y", archive}).exit_code;
 }
@@ -83,7 +67,7 @@ bool arj_extract_all(StandInContext& context, const std::string& archive, const 
 }
 
 std::optional<std::vector<std::string>> arj_members(StandInContext&, const std::string& archive) {
-  return arj_member_names(archive);
+  return read_arj_member_names(archive);
 }
 
 int arj_remove(StandInContext& context, const std::string& archive,
@@ -102,6 +86,23 @@ int arj_create(StandInContext& context, const std::string& archive, const std::s
 }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> read_arj_member_names(const std::string& archive) {
+  std::ifstream in(archive, std::ios::binary);
+  auto main_header = read_arj_header(in);
+  if (!main_header || main_header->empty()) return std::nullopt;
+  std::vector<std::string> names;
+  for (;;) {
+    auto basic = read_arj_header(in);
+    if (!basic) return std::nullopt;
+    if (basic->empty()) return names;
+    if (basic->size() < 30) return std::nullopt;
+    size_t name_at = static_cast<uint8_t>((*basic)[0]);
+    std::string name = basic->substr(name_at, basic->find('\0', name_at) - name_at);
+    if (static_cast<uint8_t>((*basic)[6]) != kArjFileTypeDirectory) names.push_back(name);
+    in.seekg(get32(*basic, 12), std::ios::cur);
+  }
+}
 
 const ArchiveFormat& arj_format() {
   static const ArchiveFormat format{"ARJ",       arj_test,   arj_extract_all,
