@@ -1,4 +1,101 @@
 // upsift: the upload checker door.
-int main() {
-  return 0;
+//
+// The BBS starts it on the caller's node right after an upload: "upsift NODE=1
+// FILE=D:\UPLOADS\GAMES.ZIP". This is the one place where the real platform objects are
+// made (the host configuration, the DOS file system, the command interpreter with its
+// stand-ins, the caller's line, the local screen with its mirror and dump, the keyboard and
+// the clock); they are handed down by reference to the checker, which runs the whole check
+// and ends by throwing ProgramExit with the code for the BBS: 0 done or not tested, 1
+// rejected (or no usable file), 62 carrier lost.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "checker/check_sequence.h"
+#include "checker/checker.h"
+#include "platform/controlling_terminal.h"
+#include "platform/dos_command_interpreter.h"
+#include "platform/host_config.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/process.h"
+#include "platform/program_output.h"
+#include "platform/run_time_error.h"
+#include "platform/screen_dump.h"
+#include "platform/screen_mirror.h"
+#include "platform/serial_port.h"
+#include "terminal/terminal.h"
+
+namespace upsift {
+namespace {
+
+std::string joined_arguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+std::string environment_variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
+}
+
+std::string upper(std::string text) {
+  for (char& ch : text) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return text;
+}
+
+int run_door(const HostConfig& config, const std::string& command_line) {
+  auto files = make_posix_dos_file_system(config.drives);
+  LocalScreen screen;
+  ScreenDumpOnExit dump(screen, config.dump);
+  int caller_hint = caller_descriptor_hint(config, upper(command_line));
+  auto mirror = make_screen_mirror(config, caller_hint);
+  if (mirror) screen.attach(mirror.get());
+  auto keyboard = make_keyboard(config, caller_hint);
+  auto port = make_serial_port(config);
+  PosixProcessRunner runner;
+  auto interpreter = make_command_interpreter(*files, config, runner, screen_output(screen));
+  SystemClock clock;
+  Platform platform{config, *files,       *interpreter,        *port, screen, *keyboard,
+                    clock,  command_line, environment_variable};
+  Session session;
+  RunState state;
+  Terminal terminal(session, platform);
+  Checker checker{session, state, terminal, platform};
+
+  int exit_code = 0;
+  try {
+    run_checker(checker);
+  } catch (const ProgramExit& exit) {
+    exit_code = exit.exit_code();
+  } catch (const RunTimeError&) {
+    // A failure inside the error trap itself: the run ends as the trap would end it.
+    exit_code = 0;
+  }
+  // Every way out hands the caller's line back as it was found, without dropping it.
+  if (port->is_open()) port->close();
+  screen.present();
+  if (mirror) screen.attach(nullptr);
+  return exit_code;
+}
+
+}  // namespace
+}  // namespace upsift
+
+int main(int argc, char** argv) {
+  upsift::HostConfig config;
+  try {
+    config = upsift::load_host_config();
+  } catch (const upsift::ConfigError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 0;
+  }
+  return upsift::run_door(config, upsift::joined_arguments(argc, argv));
 }
