@@ -61,6 +61,16 @@ void set_nonblocking(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// The high-water mark of a running process's resident memory, in kB (0 once it is gone).
+long resident_peak_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
 struct ChildSetup {
   std::string cwd;
   int stdin_fd = -1;   // -1: /dev/null

@@ -29,6 +29,9 @@ struct RunResult {
   std::vector<std::string> screen;   // 25 rows of the dumped local screen, as UTF-8
   std::vector<std::string> colours;  // 25 rows of 160 hex digits
   std::string errors;                // the program's standard error
+  double seconds = 0;                // wall time from start to exit
+  long peak_rss_kb = 0;              // the door process's own peak resident memory (VmHWM)
+  long peak_rss_with_tools_kb = 0;   // the largest of the door and the tools it ran
 
   /// True when a row of the dumped screen holds the text.
   bool screen_shows(const std::string& text) const;
