@@ -208,6 +208,17 @@ TEST(WholeRun, CommandLinesWithoutAUsableFile) {
   }
 }
 
+TEST(WholeRun, UnusableAgeLimitEndsBeforeTheCallerSeesAnything) {
+  Board board;
+  board.zip("GAMES.ZIP", kMembers);
+  board.ini.push_back("OLD FILE DATE=13/93");
+  RunResult r = board.run(upload("C:\\UP\\GAMES.ZIP"));
+  EXPECT_EQ(r.exit_code, 0) << diagnostics(r);
+  EXPECT_TRUE(r.screen_shows("Error - Newest file DATE format incorrect (MM/YY)"));
+  EXPECT_EQ(r.caller.find("DATE"), std::string::npos);
+  EXPECT_FALSE(board.exists("d/UPWORK1"));
+}
+
 TEST(WholeRun, PlainModeScrolls) {
   Board board;
   board.zip("GAMES.ZIP", kMembers);
