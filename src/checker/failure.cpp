@@ -27,9 +27,11 @@ void delete_upload(Checker& c) {
   c.platform.files.remove(c.state.UploadPath);
 }
 
-// Copies the upload into the junk directory and deletes it only when the copy stands there
-// with the upload's size: a failed copy must not cost the sysop the upload.
-bool copy_to_junk(Checker& c) {
+}  // namespace
+
+// A failed copy must not cost the sysop the upload, so the copy is checked before the
+// upload is deleted.
+bool move_to_junk(Checker& c) {
   DosFileSystem& files = c.platform.files;
   const RunState& s = c.state;
   std::string target = s.JunkDir + "\\" + s.UploadName;
@@ -46,9 +48,11 @@ bool copy_to_junk(Checker& c) {
   return true;
 }
 
+namespace {
+
 void move_upload(Checker& c, bool exists) {
   RunState& s = c.state;
-  bool moved = !exists || copy_to_junk(c);
+  bool moved = !exists || move_to_junk(c);
   c.term.NEWLINES(1);
   if (moved) {
     c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);

@@ -11,6 +11,11 @@ namespace upsift {
 /// at once never interleave.
 void report(Checker& c);
 
+/// Moves the upload into JunkDir with the command interpreter's COPY and deletes it only
+/// when the copy stands there with the upload's size. True when the upload is in the junk
+/// directory now (also when it was there already); false leaves it where it was.
+bool move_to_junk(Checker& c);
+
 /// Tells the caller, writes PCBFAIL.TXT on a PCBoard BBS, deletes the upload (BAD FILES=
 /// DELETE or CHECK DATE=DEL), moves it to JunkDir (BAD FILES=MOVE) or leaves it, cleans up,
 /// hands the port back and ends the run with exit code 1.
