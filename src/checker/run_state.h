@@ -52,6 +52,10 @@ struct RunState {
   /// The age test's table: sized by the main flow right before TEST.AGE fills it.
   int FileCount = 0;
   std::vector<DosDirEntry> FileList;
+  /// The newest file's date when the age test passed: "mm-dd-yyyy", and "Month, yyyy." for
+  /// the description files.
+  std::string NewestDate;
+  std::string NewestText;
 
   // --- Work locations ------------------------------------------------------------------------
   std::string WorkDrive;  // the setting, then "X:"

@@ -29,20 +29,5 @@ void scan(Checker& c) {
 void test_age(Checker& c) {
   not_yet(c, "TEST.AGE", "DATE");
 }
-void do_convert(Checker& c) {
-  not_yet(c, "do.convert", "CONVERT");
-}
-void cdromcheck(Checker& c) {
-  not_yet(c, "cdromcheck", "DUPES");
-}
-void ads(Checker& c) {
-  not_yet(c, "ads", "AD");
-}
-void diz(Checker& c) {
-  not_yet(c, "DIZ", "DIZ");
-}
-void comments(Checker& c) {
-  not_yet(c, "COMMENTS", "COMMENT");
-}
 
 }  // namespace upsift

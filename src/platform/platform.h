@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/archive_census.h"
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
@@ -26,6 +27,8 @@ struct Platform {
   std::string command_line;
   /// Reads an environment variable ("" when unset).
   std::function<std::string(const std::string&)> environment;
+  /// Counts the member files of an archive; nothing set means no archive can be counted.
+  ArchiveCensus* census = nullptr;
 };
 
 }  // namespace upsift

@@ -1,0 +1,127 @@
+// DIZ: the upload's description from the FILE_ID.DIZ or DESC.SDI inside it.
+//
+// Stale descriptions are removed from the upload directory, both files are extracted into
+// the work directory, each one found is rewritten by format_diz and copied where the BBS
+// picks it up: the upload directory, or on PCBoard the UPDESC= file. DESC.SDI goes first,
+// so FILE_ID.DIZ wins when both are there. The check never rejects an upload.
+#include "checks/diz.h"
+#include "checker/local_output.h"
+#include "checker/progress_screen.h"
+#include "checks/checks.h"
+#include "checks/format_diz.h"
+#include "checks/plain_run.h"
+#include "checks/tool_commands.h"
+#include "terminal/terminal.h"
+
+namespace upsift {
+
+namespace {
+
+void remove_if_there(DosFileSystem& files, const std::string& path) {
+  if (files.file_exists(path)) files.remove(path);
+}
+
+void extract(Checker& c) {
+  RunState& s = c.state;
+  ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
+  if (s.UploadExt == "LZH") {
+    clear_text_window(c);  // LHA writes over the local screen, and its output stays
+    plain_run(c, s.ToolCommand + s.UploadPath + " FILE_ID.DIZ DESC.SDI");
+    refresh(c);
+  } else if (s.UploadExt == "ARJ") {
+    plain_run(c, "ARJ e -y " + s.UploadPath + " FILE_ID.DIZ DESC.SDI" + s.NulSuffix);
+  } else {
+    plain_run(c, s.ToolCommand + s.UploadPath + " FILE_ID.DIZ  DESC.SDI" + s.NulSuffix);
+  }
+}
+
+// Where the BBS picks the description up; nothing on a PCBoard board without UPDESC=.
+void pass_on(Checker& c, const std::string& name) {
+  const RunState& s = c.state;
+  if (c.session.BbsType != "PCB") {
+    plain_run(c, "COPY " + name + " " + s.UploadDir + s.NulSuffix);
+  } else if (!s.UploadDescFile.empty()) {
+    plain_run(c, "COPY " + name + " " + s.UploadDescFile + s.NulSuffix);
+  }
+}
+
+}  // namespace
+
+void format_diz(Checker& c, const std::string& diz_name) {
+  RunState& s = c.state;
+  DosFileSystem& files = c.platform.files;
+  c.session.CurrentRoutine = "format.diz";
+  const bool pcboard = c.session.BbsType == "PCB";
+  const size_t width = c.session.BbsType == "GAP" ? 72 : 45;
+  if (!files.file_exists(diz_name)) return;
+  DizText text;
+  {
+    std::unique_ptr<TextReader> file = files.open_text(diz_name);
+    text = read_diz_text(*file, width);
+  }
+  std::string first = text.first;
+  if (pcboard) {
+    if (s.UseUploadDate == "YES") s.NewestDate = date_text(c.platform.clock.now());
+    first = pcboard_list_line(first, {s.UploadName, files.file_length(s.UploadPath), s.NewestDate});
+  }
+  const std::string prefix = pcboard ? std::string(31, ' ') + "| " : "";
+  WrappedBody body = wrap_description(text.joined, prefix, width);
+  s.MessageText = "}" + diz_name + " `File Extracted";
+  if (body.wrapped_lines < kDizMaxLines && !s.NewestText.empty()) {
+    body.text += "\r\n" + prefix + "Newest File in Archive: " + s.NewestText + "\r\n";
+    s.MessageText += " and Updated to:@ " + s.NewestText;
+  }
+  files.write_file(diz_name, first + "\r\n" + body.text);
+}
+
+void diz(Checker& c) {
+  RunState& s = c.state;
+  DosFileSystem& files = c.platform.files;
+  c.session.CurrentRoutine = "DIZ";
+  if (!ExtInList(kArchiveKinds, s.UploadExt) || s.ExtractDiz == "NO") {
+    s.ExitLevel = 1;
+    s.MessageText = "DIZ";
+    status(c);
+    return;
+  }
+  s.ExitLevel = 0;
+  c.term.ANSIONLY(s.BusyColour);
+  WORKING(c);
+  s.MessageText = "`Checking for }FILE_ID.DIZ `or} DESC.SDI";
+  message(c);
+  c.term.WAIT(2);
+  remove_if_there(files, s.UploadDir + "\\FILE_ID.DIZ");
+  remove_if_there(files, s.UploadDir + "\\DESC.SDI");
+  extract(c);
+  bool found = false;
+  if (files.file_exists("DESC.SDI")) {
+    found = true;
+    c.term.ANSIONLY("\x1b[0;32m");
+    WORKING(c);
+    s.MessageText = "}DESC.SDI` Description File Found.";
+    message(c);
+    format_diz(c, "DESC.SDI");
+    pass_on(c, "DESC.SDI");
+  }
+  if (files.file_exists("FILE_ID.DIZ")) {
+    found = true;
+    s.MessageText = "}FILE_ID.DIZ` Description File Found.";
+    message(c);
+    remove_if_there(files, s.UploadDir + "\\DESC.SDI");  // the copy made just before
+    c.term.ANSIONLY("\x1b[0;32m");
+    WORKING(c);
+    format_diz(c, "FILE_ID.DIZ");
+    pass_on(c, "FILE_ID.DIZ");
+  }
+  if (!found) {
+    c.term.ANSIONLY("\x1b[0;37m");
+    WORKING(c);
+    s.MessageText = "No FILE_ID.DIZ or DESC.SDI Description File Found.";
+  }
+  c.term.ANSIONLY("\x1b[0;1;32m");
+  message(c);  // the last format_diz's text, or the one above
+  s.MessageText = "DIZ";
+  status(c);
+}
+
+}  // namespace upsift

@@ -1,0 +1,53 @@
+// The archive census over the stand-ins' readers: the same member lists the stand-ins
+// match names against, so a count agrees with what PKZIP, ARJ, LHA and PKPAK would list.
+#include "platform/archive_census.h"
+
+#include "platform/run_time_error.h"
+#include "platform/stand_ins/stand_in_programs.h"
+#include "platform/stand_ins/stand_in_support.h"
+
+namespace upsift {
+namespace {
+
+const ArchiveFormat* format_named(std::string_view name) {
+  if (name == "ZIP") return &zip_format();
+  if (name == "ARJ") return &arj_format();
+  return nullptr;
+}
+
+class StandInCensus : public ArchiveCensus {
+ public:
+  StandInCensus(DosFileSystem& files, const HostConfig& config, ProcessRunner& runner)
+      : files_(files), config_(config), runner_(runner) {}
+
+  std::optional<size_t> member_count(const std::string& dos_path,
+                                     std::string_view format) override {
+    const ArchiveFormat* reader = format_named(format);
+    if (reader == nullptr || !files_.can_open(dos_path)) return std::nullopt;
+    // Nothing is shown: a census is the checker's own question, not a tool's output.
+    StandInContext context{files_, config_, runner_, nullptr};
+    try {
+      std::string host = files_.host_path(dos_path);
+      if (!is_plain_file(host)) return std::nullopt;
+      auto members = reader->members(context, host);
+      if (!members) return std::nullopt;
+      return members->size();
+    } catch (const RunTimeError&) {
+      return std::nullopt;  // a tool that cannot be started counts nothing
+    }
+  }
+
+ private:
+  DosFileSystem& files_;
+  const HostConfig& config_;
+  ProcessRunner& runner_;
+};
+
+}  // namespace
+
+std::unique_ptr<ArchiveCensus> make_archive_census(DosFileSystem& files, const HostConfig& config,
+                                                   ProcessRunner& runner) {
+  return std::make_unique<StandInCensus>(files, config, runner);
+}
+
+}  // namespace upsift
