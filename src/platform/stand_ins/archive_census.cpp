@@ -12,6 +12,8 @@ namespace {
 const ArchiveFormat* format_named(std::string_view name) {
   if (name == "ZIP") return &zip_format();
   if (name == "ARJ") return &arj_format();
+  if (name == "LZH") return &lzh_format();
+  if (name == "ARC") return &arc_format();
   return nullptr;
 }
 

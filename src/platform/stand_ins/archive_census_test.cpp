@@ -25,6 +25,7 @@ TEST(ArchiveCensus, CountsMemberFiles) {
             0);
   ASSERT_EQ(
       runner.run({"arj", "a", "-y", dir / "c/GAMES.ARJ", "A.TXT", "B.TXT"}, in_stage).exit_code, 0);
+  ASSERT_EQ(runner.run({"arc", "a", dir / "c/GAMES.ARC", "A.TXT", "B.TXT"}, in_stage).exit_code, 0);
   dir.write("c/NOT.ZIP", "just text");
 
   HostConfig config;
@@ -33,6 +34,8 @@ TEST(ArchiveCensus, CountsMemberFiles) {
   auto census = make_archive_census(*files, config, runner);
   EXPECT_EQ(census->member_count("C:\\GAMES.ZIP", "ZIP"), 3u);  // SUB/ itself is no file
   EXPECT_EQ(census->member_count("C:\\GAMES.ARJ", "ARJ"), 2u);
+  EXPECT_EQ(census->member_count("C:\\GAMES.ARC", "ARC"), 2u);
+  EXPECT_EQ(census->member_count("C:\\GAMES.ARJ", "LZH"), std::nullopt);
   EXPECT_EQ(census->member_count("C:\\NOT.ZIP", "ZIP"), std::nullopt);
   EXPECT_EQ(census->member_count("C:\\MISSING.ZIP", "ZIP"), std::nullopt);
   EXPECT_EQ(census->member_count("C:\\GAMES.ZIP", "RAR"), std::nullopt);
