@@ -3,18 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "checks/bytes_reader_for_test.h"
+#include "door/memory_text_reader.h"
 
 namespace upsift {
 namespace {
 
 // A list that remembers how many bytes each read asked for.
-class PieceRecorder : public BytesReader {
+class PieceRecorder : public MemoryTextReader {
  public:
-  using BytesReader::BytesReader;
+  using MemoryTextReader::MemoryTextReader;
   std::string read_bytes(size_t n) override {
     asked.push_back(n);
-    return BytesReader::read_bytes(n);
+    return MemoryTextReader::read_bytes(n);
   }
   std::vector<size_t> asked;
 };
@@ -47,10 +47,10 @@ TEST(CdromLists, SearchFindsTheNameWhereverItLies) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    BytesReader list(list_of(k.size, k.stored, k.at));
+    MemoryTextReader list(list_of(k.size, k.stored, k.at));
     EXPECT_EQ(list_holds(list, static_cast<int64_t>(k.size), needle), k.found);
   }
-  BytesReader games(list_of(5000, "\\GAMES.ZIP", 2000));
+  MemoryTextReader games(list_of(5000, "\\GAMES.ZIP", 2000));
   EXPECT_FALSE(list_holds(games, 5000, "\\AMES.ZIP"));  // the backslash belongs to the name
 }
 
@@ -86,13 +86,13 @@ TEST(CdromLists, CountFromTheFirstLineThatGivesIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.ini);
-    BytesReader ini(k.ini);
+    MemoryTextReader ini(k.ini);
     EXPECT_EQ(cdrom_count(ini), k.count);
   }
 }
 
 TEST(CdromLists, EntriesEndAtTheirTypeLine) {
-  BytesReader ini(
+  MemoryTextReader ini(
       "cdroms=3\r\n"
       "cdtype filepath=C:\\LISTS\r\n"
       "CDROM NAME=First Disc\r\n"

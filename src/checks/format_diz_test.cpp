@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "checks/bytes_reader_for_test.h"
+#include "door/memory_text_reader.h"
 
 namespace upsift {
 namespace {
 
 DizText read(const std::string& bytes, size_t width = 45) {
-  BytesReader file(bytes);
+  MemoryTextReader file(bytes);
   return read_diz_text(file, width);
 }
 
