@@ -14,6 +14,7 @@
 
 #include "checker/check_sequence.h"
 #include "checker/checker.h"
+#include "platform/archive_census.h"
 #include "platform/controlling_terminal.h"
 #include "platform/dos_command_interpreter.h"
 #include "platform/host_config.h"
@@ -65,6 +66,8 @@ int run_door(const HostConfig& config, const std::string& command_line) {
   SystemClock clock;
   Platform platform{config, *files,       *interpreter,        *port, screen, *keyboard,
                     clock,  command_line, environment_variable};
+  auto census = make_archive_census(*files, config, runner);
+  platform.census = census.get();
   Session session;
   RunState state;
   Terminal terminal(session, platform);

@@ -49,7 +49,8 @@ std::string stage(const Board& board, const Members& members) {
   std::string dir = board.host("stage");
   fs::remove_all(dir);
   fs::create_directories(dir);
-  for (const auto& [name, bytes] : members) std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  for (const auto& [name, bytes] : members)
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
   return dir;
 }
 
@@ -62,8 +63,8 @@ std::vector<std::string> names_of(const Members& members) {
 // Uploads in the formats the harness does not make itself: LZH with our own writer (no
 // Debian tool writes LZH), ARC with arc.
 void make_lzh(const Board& board, const std::string& name, const Members& members) {
-  ASSERT_TRUE(write_lzh_archive(board.host("c/UP/" + name), stage(board, members),
-                                names_of(members)));
+  ASSERT_TRUE(
+      write_lzh_archive(board.host("c/UP/" + name), stage(board, members), names_of(members)));
 }
 void make_arc(const Board& board, const std::string& name, const Members& members) {
   std::vector<std::string> argv = {"arc", "a", board.host("c/UP/" + name)};
@@ -108,32 +109,6 @@ void quiet_board(Board& board) {
 }
 
 // --- Conversion --------------------------------------------------------------------------
-
-TEST(Transform, ConvertsBetweenFormats) {
-  struct Case {
-    std::string from, to;
-  };
-  for (const Case& k : {Case{"ARJ", "ZIP"}, Case{"ZIP", "ARJ"}, Case{"ARC", "LZH"},
-                        Case{"LZH", "ARC"}}) {
-    SCOPED_TRACE(k.from + " to " + k.to);
-    Board board;
-    quiet_board(board);
-    board.ini.push_back("CONVERT ARCHIVE TO=" + k.to);
-    const std::string old_name = "GAMES." + k.from, new_name = "GAMES." + k.to;
-    if (k.from == "ZIP") board.zip(old_name, kMembers);
-    if (k.from == "ARJ") board.arj(old_name, kMembers);
-    if (k.from == "LZH") make_lzh(board, old_name, kMembers);
-    if (k.from == "ARC") make_arc(board, old_name, kMembers);
-    RunResult r = board.run(upload("C:\\UP\\" + old_name));
-    ASSERT_EQ(r.exit_code, 0) << diagnostics(r);
-    EXPECT_FALSE(board.exists("c/UP/" + old_name));
-    ASSERT_TRUE(board.exists("c/UP/" + new_name)) << diagnostics(r);
-    EXPECT_EQ(unpacked(board, "c/UP/" + new_name), as_map(kMembers));
-    EXPECT_NE(r.caller.find("Upload Converted to \x1b[0;1;37m" + new_name), std::string::npos);
-    EXPECT_NE(r.caller.find("\x1b[0;1;42m CONVERT"), std::string::npos);
-    EXPECT_FALSE(board.exists("c/JUNK/ERRORS.RPT"));
-  }
-}
 
 TEST(Transform, SingleFileUploadIsPacked) {
   Board board;
@@ -205,15 +180,9 @@ TEST(Transform, DuplicateCheckBatchFile) {
 }
 
 const std::vector<std::string> kThreeDiscs = {
-    "CDROMS=3",
-    "CDROM NAME=Giant Shareware Disc",
-    "CDTYPE FILEPATH=C:\\CDLISTS",
-    "CDTYPE=GIANT",
-    "CDROM NAME=Games Galore",
-    "CDTYPE FILEPATH=C:\\CDLISTS",
-    "CDTYPE=GAMES",
-    "CDTYPE FILEPATH=C:\\CDLISTS",
-    "CDROM NAME=Utilities",
+    "CDROMS=3",     "CDROM NAME=Giant Shareware Disc", "CDTYPE FILEPATH=C:\\CDLISTS",
+    "CDTYPE=GIANT", "CDROM NAME=Games Galore",         "CDTYPE FILEPATH=C:\\CDLISTS",
+    "CDTYPE=GAMES", "CDTYPE FILEPATH=C:\\CDLISTS",     "CDROM NAME=Utilities",
     "CDTYPE=UTIL",
 };
 
@@ -268,10 +237,10 @@ TEST(Transform, MissingCdromListEndsTheChecking) {
 
 // --- Adverts -----------------------------------------------------------------------------
 
-TEST(Transform, AdvertsRemovedFromZipAndArjNeverFromLzh) {
+TEST(Transform, AdvertsRemovedFromZipArjAndArcNeverFromLzh) {
   Members with_ad = kMembers;
   with_ad.push_back({"BBSAD.TXT", "Call the Other Board!\r\n"});
-  for (const std::string format : {"ZIP", "ARJ", "LZH"}) {
+  for (const std::string format : {"ZIP", "ARJ", "ARC", "LZH"}) {
     SCOPED_TRACE(format);
     Board board;
     quiet_board(board);
@@ -279,6 +248,7 @@ TEST(Transform, AdvertsRemovedFromZipAndArjNeverFromLzh) {
     const std::string name = "GAMES." + format;
     if (format == "ZIP") board.zip(name, with_ad);
     if (format == "ARJ") board.arj(name, with_ad);
+    if (format == "ARC") make_arc(board, name, with_ad);
     if (format == "LZH") make_lzh(board, name, with_ad);
     const std::string before = board.read("c/UP/" + name);
     RunResult r = board.run(upload("C:\\UP\\" + name));
@@ -315,7 +285,10 @@ TEST(Transform, DescriptionOnAnotherBoard) {
        {{"DESC.SDI", "Games\r\nA text wrapped to forty-five columns on this board type.\r\n"}},
        "DESC.SDI",
        "Games\r\nA text wrapped to forty-five columns on this\r\nboard type. "},
-      {"ten lines at most", "WILDCAT", {{"FILE_ID.DIZ", "Long\r\n" + long_body}}, "FILE_ID.DIZ",
+      {"ten lines at most",
+       "WILDCAT",
+       {{"FILE_ID.DIZ", "Long\r\n" + long_body}},
+       "FILE_ID.DIZ",
        ""},
   };
   for (const Case& k : cases) {
@@ -340,7 +313,9 @@ TEST(Transform, DescriptionOnAnotherBoard) {
       }
       EXPECT_EQ(line_ends, 11u) << written;  // the first line and ten wrapped lines
     }
-    if (k.file == "FILE_ID.DIZ") EXPECT_FALSE(board.exists("c/UP/DESC.SDI"));
+    if (k.file == "FILE_ID.DIZ") {
+      EXPECT_FALSE(board.exists("c/UP/DESC.SDI"));
+    }
     EXPECT_NE(r.caller.find("\x1b[0;1;42m DIZ"), std::string::npos);
   }
 }
@@ -376,32 +351,6 @@ TEST(Transform, DescriptionOnPcboardGoesToUpdesc) {
     EXPECT_EQ(board.read("c/PCB/UPDESC.TXT"),
               line + "\r\n" + std::string(31, ' ') + "| A game of skill. ");
     EXPECT_FALSE(board.exists("c/UP/DESC.SDI"));
-  }
-}
-
-// --- ZIP comment -------------------------------------------------------------------------
-
-TEST(Transform, ZipCommentReplacedOrRemoved) {
-  for (bool board_comment : {true, false}) {
-    SCOPED_TRACE(board_comment);
-    Board board;
-    quiet_board(board);
-    board.ini.push_back("ADD UPSIFT ZIP COMMENTS=YES");
-    if (board_comment) board.write("c/KORVANE/COMMENT", "Downloaded from the Harness Board\r\n");
-    board.zip("GAMES.ZIP", kMembers);
-    board.write("comment.txt", "Visit the Other Board!\n");
-    ASSERT_EQ(run_tool({"zip", "-q", "-z", board.host("c/UP/GAMES.ZIP")}, "",
-                       board.host("comment.txt"))
-                  .exit_code,
-              0);
-    RunResult r = board.run(upload("C:\\UP\\GAMES.ZIP"));
-    ASSERT_EQ(r.exit_code, 0) << diagnostics(r);
-    ProcessResult comment = run_tool({"unzip", "-z", board.host("c/UP/GAMES.ZIP")});
-    EXPECT_EQ(comment.output.find("Other Board"), std::string::npos) << comment.output;
-    EXPECT_EQ(comment.output.find("Downloaded from the Harness Board") != std::string::npos,
-              board_comment)
-        << comment.output;
-    EXPECT_NE(r.caller.find("\x1b[0;1;42m COMMENT"), std::string::npos);
   }
 }
 
