@@ -1,0 +1,123 @@
+// TEST.AGE: the file age test. The newest file of the upload (the members the virus scan
+// unpacked into the work directory, or the upload itself when it is no archive) must not
+// be older than the first day of the OLD FILE DATE= month. The dates are the directory
+// dates of the files, which the archivers set from the members' stored dates.
+#include "checks/file_age.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "checker/failure.h"
+#include "checker/progress_screen.h"
+#include "checks/checks.h"
+#include "checks/tool_commands.h"
+#include "terminal/terminal.h"
+
+namespace upsift {
+
+namespace {
+
+// Eight blanks, then one nine-character field per month, each padded with blanks.
+constexpr std::string_view kMonthTable =
+    "        January  February March    April    May      June     July     August   "
+    "SeptemberOctober  November December ";
+static_assert(kMonthTable.size() == 116);
+
+// 1 January 1980, the earliest day a DOS directory entry can hold.
+constexpr uint16_t kFirstDosDay = (1 << 5) | 1;
+
+// The number in two characters of a text (0 for anything that is not two digits).
+int two_digits(const std::string& text, size_t at) {
+  if (at + 2 > text.size()) return 0;
+  char tens = text[at], ones = text[at + 1];
+  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return 0;
+  return (tens - '0') * 10 + (ones - '0');
+}
+
+// Fills the table from the directory search. Dates compare as unsigned 16-bit numbers, so
+// years from 2044 on stay newer than every earlier year.
+uint16_t newest_date(Checker& c, const std::string& pattern) {
+  RunState& s = c.state;
+  std::vector<DosDirEntry> found = c.platform.files.find(pattern);
+  // The table was sized just before; a file that appeared since still counts.
+  if (found.size() > s.FileList.size()) s.FileList.resize(found.size());
+  s.FileCount = static_cast<int>(s.FileList.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    s.FileList[i] = found[i];
+    s.FileList[i].date = std::max(found[i].date, kFirstDosDay);
+  }
+  uint16_t newest = 0;
+  for (const DosDirEntry& entry : s.FileList) newest = std::max(newest, entry.date);
+  return newest;
+}
+
+[[noreturn]] void too_old(Checker& c, const std::string& limit_text) {
+  RunState& s = c.state;
+  s.ExitLevel = 1;
+  c.term.ANSIONLY("\x1b[0;31m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;31m");
+  s.MessageText = "Test Failed! File(s) Older than }" + limit_text;
+  report(c);
+  message(c);
+  s.MessageText = "DATE";
+  status(c);
+  c.term.WAIT(2);
+  bad(c);
+}
+
+void passed(Checker& c, uint16_t newest) {
+  RunState& s = c.state;
+  c.term.ANSIONLY("\x1b[0;32m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;32m");
+  s.NewestDate = INT2DATS(newest, c.platform.clock);
+  std::string year = s.NewestDate.substr(6, 4);
+  s.NewestText = month_name(two_digits(s.NewestDate, 0)) + ", " + year + ".";
+  s.MessageText = "`Passed }- Newest File: @" + s.NewestText;
+  message(c);
+  c.term.WAIT(2);
+  s.MessageText = year;  // the cell shows the newest file's year
+  status(c);
+}
+
+}  // namespace
+
+std::string month_name(int month) {
+  if (month < 1 || month > 12) return "";
+  std::string_view field = kMonthTable.substr(static_cast<size_t>(9 * month - 1), 9);
+  return std::string(field.substr(0, field.find_last_not_of(' ') + 1));
+}
+
+int full_year(int two_digit_year) {
+  int year = two_digit_year + 1900;
+  return year < 1980 ? year + 100 : year;
+}
+
+void test_age(Checker& c) {
+  RunState& s = c.state;
+  c.session.CurrentRoutine = "TEST.AGE";
+  std::string pattern = s.WorkDir + "\\*.*";
+  int month = two_digits(s.OldFileDate, 0);
+  int year = full_year(two_digits(s.OldFileDate, 3));
+  if (s.CheckDate == "NO") {
+    s.ExitLevel = 1;
+    s.MessageText = "DATE";
+    status(c);
+    return;
+  }
+  s.ExitLevel = 0;
+  std::string limit_text = month_name(month) + ", " + std::to_string(year) + ".";
+  if (!ExtInList(kArchiveKinds, s.UploadExt)) pattern = s.UploadDir + "\\" + s.UploadName;
+  c.term.ANSIONLY(s.BusyColour);
+  WORKING(c);
+  s.MessageText = "`Checking if file(s) older than } " + limit_text;
+  message(c);
+  uint16_t age_limit = pack_dos_date(year, month, 1);
+  uint16_t newest = newest_date(c, pattern);
+  if (age_limit > newest) too_old(c, limit_text);
+  passed(c, newest);
+}
+
+}  // namespace upsift

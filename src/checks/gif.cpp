@@ -1,0 +1,174 @@
+// gif and testgif: GIF pictures tested with GIFTEST.
+//
+// A GIF upload is tested where it lies (on a PCBoard board GIFTEST can also add the
+// picture's resolution to the UPDESC file) and rejected when bad. From an archive the
+// pictures are unpacked into the work directory and tested one by one in directory order;
+// a bad one is deleted from the upload, reported, and the upload goes on.
+//
+// A picture's name comes from the uploader. Only a name that is one plain word goes onto a
+// command line as it stands; any other (blanks, switch or list markers, redirections,
+// wildcards, control characters) could change what GIFTEST or the archiver does, so that
+// picture is tested under a name of our own and deleted from the upload through a list
+// file, which the archiver reads as names only.
+#include <string_view>
+
+#include "checker/failure.h"
+#include "checker/local_output.h"
+#include "checker/progress_screen.h"
+#include "checker/tool_runner.h"
+#include "checks/checks.h"
+#include "checks/plain_run.h"
+#include "checks/tool_commands.h"
+
+namespace upsift {
+
+namespace {
+
+// A picture under test: its own name, and the word that names its file on a command line.
+struct Picture {
+  std::string name;
+  std::string word;
+};
+
+constexpr std::string_view kDeleteList = "GIFDEL.LST";
+
+bool plain_char(char ch) {
+  if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) {
+    return true;
+  }
+  return std::string_view("_-.$~#!(){}'^&").find(ch) != std::string_view::npos;
+}
+
+// One command-line word that no program reads as a switch or list file.
+bool plain_word(const std::string& name) {
+  if (name.empty() || name[0] == '-' || name[0] == '!') return false;
+  for (char ch : name) {
+    if (!plain_char(ch)) return false;
+  }
+  return true;
+}
+
+// The name as shown and reported: control characters would reach the caller's terminal.
+std::string shown(std::string name) {
+  for (char& ch : name) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  }
+  size_t end = name.find_last_not_of(' ');
+  return end == std::string::npos ? "" : name.substr(0, end + 1);
+}
+
+// Gives an unpacked picture whose name is not a plain word a plain name of our own.
+Picture picture_in_work_dir(Checker& c, const std::string& name) {
+  if (plain_word(name)) return {name, name};
+  DosFileSystem& files = c.platform.files;
+  const std::string& work = c.state.WorkDir;
+  for (int n = 0;; ++n) {
+    std::string candidate = "PIC" + std::to_string(100000 + n).substr(1) + ".GIF";
+    if (files.file_exists(work + "\\" + candidate)) continue;
+    files.rename(work + "\\" + name, work + "\\" + candidate);
+    return {name, candidate};
+  }
+}
+
+void delete_from_upload(Checker& c, const Picture& picture) {
+  RunState& s = c.state;
+  bool lzh = s.UploadExt == "LZH";
+  ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
+  std::string names = " " + picture.name;
+  std::string list = s.WorkDir + "\\" + std::string(kDeleteList);
+  if (picture.word != picture.name) {
+    c.platform.files.write_file(list, picture.name + "\r\n");
+    names = (s.UploadExt == "ARJ" ? " !" : " @") + list;
+  }
+  if (lzh) clear_text_window(c);
+  plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
+  if (lzh) refresh(c);
+  if (picture.word != picture.name) c.platform.files.remove(list);
+}
+
+// Tests one picture; a bad GIF upload ends the run, a bad picture from an archive is
+// deleted from the upload.
+void testgif(Checker& c, const Picture& picture, bool is_upload) {
+  RunState& s = c.state;
+  c.session.CurrentRoutine = "testgif";
+  c.term.ANSIONLY(s.BusyColour);
+  WORKING(c);
+  s.MessageText = "`Testing: }" + shown(picture.name);
+  message(c);
+  std::string command = "GIFTEST ";
+  if (is_upload) {
+    if (c.session.BbsType == "PCB" && s.AddGifResolution == "YES") {
+      command += "/B:2 /R:0 /F:" + s.UploadDescFile + " ";
+    }
+    command += s.UploadDir + "\\";
+  }
+  s.MessageText = command + picture.word + s.NulSuffix;
+  dobat(c);
+  if (s.ExitLevel == 0 || s.ExitLevel == 10) {
+    c.term.ANSIONLY("\x1b[0;32m");
+    WORKING(c);
+    s.MessageText = "GIF Integrity: }GOOD      ";
+    if (s.ExitLevel == 10) {
+      s.MessageText += "{ (Compressed with GIFLITE)";
+      s.ExitLevel = 0;
+    }
+    message(c);
+    c.term.WAIT(1);
+    return;
+  }
+  c.term.ANSIONLY("\x1b[0;31m");
+  WORKING(c);
+  s.MessageText = "}GIF Integrity: ^BAD {(Deleting " + shown(picture.name) + ")";
+  report(c);
+  message(c);
+  if (is_upload) bad(c);
+  delete_from_upload(c, picture);
+}
+
+// Unpacks the archive's pictures into the work directory; false when none came out.
+bool unpack_pictures(Checker& c) {
+  RunState& s = c.state;
+  bool lzh = s.UploadExt == "LZH";
+  c.term.ANSIONLY(s.BusyColour);
+  WORKING(c);
+  s.MessageText = "`Looking for }GIF` Files in }" + s.UploadName;
+  message(c);
+  ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
+  clearwork(c);
+  if (lzh) clear_text_window(c);
+  s.MessageText = s.ToolCommand + s.UploadPath + " *.GIF " + s.WorkDir + s.NulSuffix;
+  dobat(c);
+  if (lzh) refresh(c);
+  return s.ExitLevel == 0;
+}
+
+}  // namespace
+
+void gif(Checker& c) {
+  RunState& s = c.state;
+  c.session.CurrentRoutine = "gif";
+  if (!ExtInList(kGifKinds, s.UploadExt) || s.TestGif == "NO") {
+    s.ExitLevel = 1;
+    s.MessageText = "GIF";
+    status(c);
+    return;
+  }
+  if (s.UploadExt == "GIF") {
+    testgif(c, Picture{s.UploadName, s.UploadName}, true);
+  } else if (!unpack_pictures(c)) {
+    c.term.ANSIONLY("\x1b[0;32m");
+    WORKING(c);
+    s.MessageText = "`No }GIF` Files Found.";
+    s.ExitLevel = 1;
+    message(c);
+  } else {
+    // In directory-search order; the cell shows how the last picture did.
+    for (const DosDirEntry& entry : c.platform.files.find(s.WorkDir + "\\*.GIF")) {
+      testgif(c, picture_in_work_dir(c, entry.name), false);
+    }
+  }
+  s.MessageText = "GIF";
+  status(c);
+}
+
+}  // namespace upsift

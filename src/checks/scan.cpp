@@ -1,0 +1,158 @@
+// scan: the virus scan. A program upload (EXE, COM) is scanned where it lies; an archive is
+// unpacked whole into the work directory and the scanner runs over what came out. Those
+// files stay there for the age test and the conversion.
+//
+// Exit code 1 is a virus: the upload is moved off line (or left for `bad` to delete) and
+// rejected. Exit code 2, and 255 (the scanner was killed or ran out of time), is the
+// scanner's own failure: with a caller on line the upload is rejected, in local mode the
+// run ends without a verdict. Every other code passes. With no tester configured nothing is
+// scanned and the cell stays grey; the archive is still unpacked for the later checks.
+#include "checker/failure.h"
+#include "checker/progress_screen.h"
+#include "checker/tool_runner.h"
+#include "checks/checks.h"
+#include "checks/plain_run.h"
+#include "checks/tool_commands.h"
+
+namespace upsift {
+
+namespace {
+
+bool tester_configured(const std::string& tester) {
+  return tester.find_first_not_of(' ') != std::string::npos;
+}
+
+// Clears the local text window, whatever rows it spans now.
+void clear_window(Checker& c) {
+  LocalScreen& screen = c.platform.screen;
+  uint8_t attr = static_cast<uint8_t>((screen.attribute() & 0x70) | 0x07);
+  screen.clear_rows(screen.band_top(), screen.band_bottom(), attr);
+  screen.set_cursor(screen.band_top(), 1);
+  screen.present();
+}
+
+// The scanners write over the whole local screen: it is cleared and the progress screen
+// redrawn in any case (refresh redraws for an LZH upload only).
+void restore_screen(Checker& c) {
+  clear_window(c);
+  std::string ext = c.state.UploadExt;
+  c.state.UploadExt = "LZH";
+  refresh(c);
+  c.state.UploadExt = ext;
+  c.platform.screen.set_band(1, 23);
+}
+
+// Unpacks the whole archive into the emptied work directory. The archiver's output is
+// left visible on the local screen.
+void unpack_upload(Checker& c) {
+  RunState& s = c.state;
+  ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
+  clearwork(c);
+  clear_window(c);
+  plain_run(c, s.ToolCommand + s.UploadPath + " *.*");
+  clear_window(c);
+}
+
+std::string scanner_command(const RunState& s, bool program) {
+  if (s.VirusTester == "SCAN") {
+    return program ? "SCAN " + s.UploadPath + " /A /NOBREAK /NOMEM /NOPAUSE /SUB"
+                   : "SCAN *.* /a /nobreak /nomem /nopause /sub";
+  }
+  return s.VirusTester + " " + (program ? s.UploadPath : "*.*");
+}
+
+void failure_colours(Checker& c) {
+  c.term.ANSIONLY("\x1b[0;31m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;31m");
+}
+
+[[noreturn]] void infected(Checker& c) {
+  RunState& s = c.state;
+  failure_colours(c);
+  if (s.BadFiles != "DELETE") {
+    s.MessageText = move_to_junk(c) ? "Virus Detected! File Moved OFFLINE for Sysop Review."
+                                    : "Virus Detected! File could not be moved OFFLINE.";
+  } else {
+    s.MessageText = "Virus Detected! File Exterminated.";  // bad deletes it
+  }
+  report(c);
+  message(c);
+  bad(c);
+}
+
+[[noreturn]] void scanner_failed(Checker& c) {
+  RunState& s = c.state;
+  failure_colours(c);
+  s.MessageText = "Abnormal Termination of Scan. (Program Error)";
+  report(c);
+  message(c);
+  s.MessageText = "VIRUS";
+  status(c);
+  if (c.remote()) bad(c);
+  // In local mode the sysop sees the failure: no verdict, the remaining checks do not run.
+  CLEANUP(c);
+  c.term.LEAVE();
+}
+
+void passed(Checker& c) {
+  RunState& s = c.state;
+  c.term.ANSIONLY("\x1b[0;32m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;32m");
+  s.MessageText = "Passed Virus Test";
+  message(c);
+  s.MessageText = "VIRUS";
+  status(c);  // bright for 0, grey for any other passing code
+}
+
+void not_scanned(Checker& c) {
+  RunState& s = c.state;
+  c.term.ANSIONLY("\x1b[0;33m");
+  WORKING(c);
+  s.MessageText = "{No Virus Tester Configured }- Not Scanned";
+  message(c);
+  s.ExitLevel = 1;
+  s.MessageText = "VIRUS";
+  status(c);
+}
+
+}  // namespace
+
+void scan(Checker& c) {
+  RunState& s = c.state;
+  c.session.CurrentRoutine = "scan";
+  s.ExitLevel = 0;
+  if (!ExtInList(kVirusKinds, s.UploadExt)) {
+    s.ExitLevel = 1;
+    s.MessageText = "VIRUS";
+    status(c);
+    return;
+  }
+  c.term.ANSIONLY(s.BusyColour);
+  WORKING(c);
+  s.MessageText = "`Scanning For Known {Viruses";
+  message(c);
+  c.term.ANSIONLY("\x1b[0;36m");
+  bool program = s.UploadExt == "COM" || s.UploadExt == "EXE";
+  bool configured = tester_configured(s.VirusTester);
+  if (!program) {
+    unpack_upload(c);
+  } else if (configured) {
+    c.platform.screen.set_band(1, 25);
+    clear_window(c);
+  }
+  if (!configured) {
+    if (!program) restore_screen(c);
+    not_scanned(c);
+    return;
+  }
+  s.MessageText = scanner_command(s, program);
+  dobat(c);
+  restore_screen(c);
+  if (s.ExitLevel == 1) infected(c);
+  if (s.ExitLevel == 2 || s.ExitLevel == 255) scanner_failed(c);
+  passed(c);
+}
+
+}  // namespace upsift
