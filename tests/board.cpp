@@ -259,6 +259,8 @@ void Board::write_config(const std::string& com1) const {
   toml << "[drives]\nC = \"" << host("c") << "\"\nD = \"" << host("d") << "\"\n\n"
        << "[tools]\ntime_limit = 60\n\n[tools.programs]\n";
   for (const std::string& line : programs) toml << line << "\n";
+  toml << "\n[tools.host]\n";
+  for (const std::string& line : host_tools) toml << line << "\n";
   toml << "\n[serial]\ncom1 = \"" << com1 << "\"\nfossil = \"stdio\"\n\n"
        << "[screen]\nmirror = \"off\"\ndump = \"" << host("screen.dump") << "\"\n\n"
        << "[keyboard]\nsource = \"none\"\n\n[timing]\npause_scale = 0\n";

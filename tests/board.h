@@ -60,6 +60,8 @@ class Board {
   std::vector<std::string> ini;
   /// Extra lines for upsift.toml, appended to its [tools.programs] table.
   std::vector<std::string> programs;
+  /// Extra lines for upsift.toml's [tools.host] table (Linux tool -> command).
+  std::vector<std::string> host_tools;
 
   struct Caller {
     std::string name = "JOHN SMITH";
