@@ -3,6 +3,8 @@
 // the virus scan with a test signature database, and the age test on the members' dates.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "board.h"
 #include "content_fixtures.h"
 
@@ -23,6 +25,11 @@ std::string diagnostics(const RunResult& r) {
   std::string text =
       "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
   for (const std::string& row : r.screen) text += row + "\n";
+  return text;
+}
+
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return text;
 }
 
@@ -160,7 +167,8 @@ TEST(ContentChecks, SecondPictureBadIsDeletedFromTheArchive) {
     ASSERT_EQ(r.exit_code, 0) << diagnostics(r);
     std::string report = board.read("c/JUNK/ERRORS.RPT");
     EXPECT_EQ(report_records(report), 1) << report;
-    EXPECT_TRUE(has(report, "(Deleting B.GIF)"));
+    // Case aside: lhasa hands MS-DOS names over in lower case.
+    EXPECT_TRUE(has(upper(report), "(DELETING B.GIF)")) << report;
     EXPECT_TRUE(has(r.caller, cell("GIF", false)));
     // Member names stand in the archives' headers as written.
     std::string after = board.read(upload_rel(ext));

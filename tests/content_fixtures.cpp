@@ -130,7 +130,7 @@ std::string gif_picture(bool giflite, bool damaged) {
 
 std::string td0_image(bool damaged) {
   std::vector<std::uint8_t> bytes =
-      test_support::write_td0(test_support::sample_spec(false, 0x15, true)).bytes;
+      test_support::write_td0(test_support::sample_image(false, 0x15, true)).bytes;
   if (damaged) bytes[9] ^= 1;  // inside the image header, under its CRC
   return std::string(bytes.begin(), bytes.end());
 }
