@@ -146,6 +146,7 @@ TEST(ContentChecks, GifResolutionOnPcboard) {
   Board board;
   board.ini.push_back("BBS TYPE=PCB");
   board.ini.push_back("ADD GIF RESOLUTION=YES");
+  board.ini.push_back("EXTRACT FILE_ID.DIZ=YES");  // which makes the BBS name UPDESC=
   board.pcboard_sys(Board::Caller{});
   board.write("c/UP/PIC.GIF", gif_picture());
   RunOptions options = upload("C:\\UP\\PIC.GIF");

@@ -97,7 +97,9 @@ void testgif(Checker& c, const Picture& picture, bool is_upload) {
   message(c);
   std::string command = "GIFTEST ";
   if (is_upload) {
-    if (c.session.BbsType == "PCB" && s.AddGifResolution == "YES") {
+    // Without a description file named by UPDESC= there is nowhere to add the resolution,
+    // and an empty "/F:" would fail the test of a sound picture.
+    if (c.session.BbsType == "PCB" && s.AddGifResolution == "YES" && !s.UploadDescFile.empty()) {
       command += "/B:2 /R:0 /F:" + s.UploadDescFile + " ";
     }
     command += s.UploadDir + "\\";

@@ -25,19 +25,22 @@ int records(const std::string& report) {
 }
 
 TEST(Gif, GifUploadTestedInPlace) {
+  const std::string kDesc = "C:\\PCB\\UPDESC.TXT";
   struct Case {
     const char* name;
-    std::string bbs_type, add_resolution;
+    std::string bbs_type, add_resolution, desc_file;
     int code;
     std::string command;
     bool giflite;
   };
   const Case cases[] = {
-      {"sound", "GAP", "YES", 0, "GIFTEST C:\\UP\\PIC.GIF >NUL", false},
-      {"GIFLITE", "GAP", "", 10, "GIFTEST C:\\UP\\PIC.GIF >NUL", true},
-      {"PCBoard with resolution", "PCB", "YES", 0,
+      {"sound", "GAP", "YES", kDesc, 0, "GIFTEST C:\\UP\\PIC.GIF >NUL", false},
+      {"GIFLITE", "GAP", "", kDesc, 10, "GIFTEST C:\\UP\\PIC.GIF >NUL", true},
+      {"PCBoard with resolution", "PCB", "YES", kDesc, 0,
        "GIFTEST /B:2 /R:0 /F:C:\\PCB\\UPDESC.TXT C:\\UP\\PIC.GIF >NUL", false},
-      {"PCBoard without", "PCB", "yes", 0, "GIFTEST C:\\UP\\PIC.GIF >NUL", false},
+      {"PCBoard without", "PCB", "yes", kDesc, 0, "GIFTEST C:\\UP\\PIC.GIF >NUL", false},
+      // UPDESC= is only read when the description is taken from the archive.
+      {"PCBoard without UPDESC=", "PCB", "YES", "", 0, "GIFTEST C:\\UP\\PIC.GIF >NUL", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,7 +48,7 @@ TEST(Gif, GifUploadTestedInPlace) {
     rig.set_upload("C:\\UP\\PIC.GIF", "GIF89a");
     rig.session.BbsType = c.bbs_type;
     rig.state.AddGifResolution = c.add_resolution;
-    rig.state.UploadDescFile = "C:\\PCB\\UPDESC.TXT";
+    rig.state.UploadDescFile = c.desc_file;
     rig.interpreter.answer(c.code);
     gif(rig.c);
     ASSERT_EQ(rig.interpreter.lines.size(), 1u);
