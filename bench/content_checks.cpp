@@ -23,7 +23,7 @@ constexpr int kPictures = 20;
 constexpr int kNested = 2;
 constexpr int kMembers = 200;
 constexpr size_t kFileBytes = 27 * 1024;
-constexpr int kRuns = 9;
+constexpr int kRuns = 15;
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -134,6 +134,10 @@ int bench() {
     direct.push_back(direct_run.seconds());
   }
   double door_s = median(door), direct_s = median(direct);
+  // The fastest run of each shows the cost with the least interference from other work on
+  // the machine (clamscan's time varies most).
+  double door_min = *std::min_element(door.begin(), door.end());
+  double direct_min = *std::min_element(direct.begin(), direct.end());
   std::printf("upload: %d members (%d GIFs, %d nested ZIPs), %.2f MB\n", kMembers, kPictures,
               kNested, static_cast<double>(fs::file_size(zip)) / 1e6);
   std::printf("upsift whole local run, content checks on (median of %d): %8.1f ms\n", kRuns,
@@ -142,6 +146,8 @@ int bench() {
               direct_s * 1e3);
   std::printf("ratio upsift / direct:                                   %8.3f\n",
               door_s / direct_s);
+  std::printf("fastest runs: upsift %.1f ms, direct %.1f ms, ratio %.3f\n", door_min * 1e3,
+              direct_min * 1e3, door_min / direct_min);
   std::printf("peak resident memory of upsift itself:                   %8ld kB\n", peak_kb);
   return 0;
 }
