@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/stand_ins/safe_extract.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -172,6 +173,37 @@ int create_archive(StandInContext& context, const ArchiveFormat& format,
   int code = format.create(context, archive, dir, files);
   if (code == 0 && !is_plain_file(archive)) return kNoArchive;
   return code;
+}
+
+int run_letter_command(StandInContext& context, const ArchiveFormat& format,
+                       const std::vector<std::string>& args, const std::string& create_letters) {
+  StandInArgs sorted = split_stand_in_args(args);
+  if (sorted.words.size() < 2 || sorted.words[0].size() != 1) {
+    show_line(context, format.name + ": command and archive expected");
+    return kBadArguments;
+  }
+  const char command =
+      static_cast<char>(std::tolower(static_cast<unsigned char>(sorted.words[0][0])));
+  const std::string& archive = sorted.words[1];
+  const std::vector<std::string> rest(sorted.words.begin() + 2, sorted.words.end());
+  switch (command) {
+    case 't':
+      return test_archives(context, format, archive);
+    case 'l':
+    case 'v':
+      return list_members(context, format, archive, rest);
+    case 'e':
+    case 'x':
+      return extract_members(context, format, archive, rest);
+    case 'd':
+      return delete_members(context, format, archive, rest);
+    default:
+      if (create_letters.find(command) != std::string::npos) {
+        return create_archive(context, format, archive, rest);
+      }
+      show_line(context, format.name + ": command not supported: " + sorted.words[0]);
+      return kBadArguments;
+  }
 }
 
 }  // namespace upsift

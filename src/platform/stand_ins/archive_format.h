@@ -69,6 +69,12 @@ int delete_members(StandInContext& context, const ArchiveFormat& format,
 int create_archive(StandInContext& context, const ArchiveFormat& format,
                    const std::string& archive_word, const std::vector<std::string>& words);
 
+/// The command-letter form ARJ and LHA share: a letter (t test, l/v list, e/x extract,
+/// d delete, or one of `create_letters`), the archive, then names, wildcards or a list file.
+/// Switches other than the letter change nothing the checks rely on.
+int run_letter_command(StandInContext& context, const ArchiveFormat& format,
+                       const std::vector<std::string>& args, const std::string& create_letters);
+
 /// Shows a one-line message of a stand-in on the local screen.
 void show_line(StandInContext& context, const std::string& text);
 

@@ -111,32 +111,7 @@ const ArchiveFormat& arj_format() {
 }
 
 int arj_stand_in(const std::vector<std::string>& args, StandInContext& context) {
-  StandInArgs sorted = split_stand_in_args(args);
-  // Switches other than -y change nothing the checks rely on; each operation sets its own.
-  if (sorted.words.size() < 2 || sorted.words[0].size() != 1) {
-    show_line(context, "ARJ: command and archive expected");
-    return kBadArguments;
-  }
-  char command = static_cast<char>(std::tolower(static_cast<unsigned char>(sorted.words[0][0])));
-  const std::string& archive = sorted.words[1];
-  std::vector<std::string> rest(sorted.words.begin() + 2, sorted.words.end());
-  switch (command) {
-    case 't':
-      return test_archives(context, arj_format(), archive);
-    case 'l':
-    case 'v':
-      return list_members(context, arj_format(), archive, rest);
-    case 'e':
-    case 'x':
-      return extract_members(context, arj_format(), archive, rest);
-    case 'd':
-      return delete_members(context, arj_format(), archive, rest);
-    case 'a':
-      return create_archive(context, arj_format(), archive, rest);
-    default:
-      show_line(context, "ARJ: command not supported: " + sorted.words[0]);
-      return kBadArguments;
-  }
+  return run_letter_command(context, arj_format(), args, "a");
 }
 
 }  // namespace upsift

@@ -59,32 +59,7 @@ const ArchiveFormat& lzh_format() {
 }
 
 int lha_stand_in(const std::vector<std::string>& args, StandInContext& context) {
-  StandInArgs sorted = split_stand_in_args(args);
-  if (sorted.words.size() < 2 || sorted.words[0].size() != 1) {
-    show_line(context, "LHA: command and archive expected");
-    return kBadArguments;
-  }
-  char command = static_cast<char>(std::tolower(static_cast<unsigned char>(sorted.words[0][0])));
-  const std::string& archive = sorted.words[1];
-  std::vector<std::string> rest(sorted.words.begin() + 2, sorted.words.end());
-  switch (command) {
-    case 't':
-      return test_archives(context, lzh_format(), archive);
-    case 'l':
-    case 'v':
-      return list_members(context, lzh_format(), archive, rest);
-    case 'e':
-    case 'x':
-      return extract_members(context, lzh_format(), archive, rest);
-    case 'd':
-      return delete_members(context, lzh_format(), archive, rest);
-    case 'a':
-    case 'u':
-      return create_archive(context, lzh_format(), archive, rest);
-    default:
-      show_line(context, "LHA: command not supported: " + sorted.words[0]);
-      return kBadArguments;
-  }
+  return run_letter_command(context, lzh_format(), args, "au");
 }
 
 }  // namespace upsift
