@@ -3,6 +3,7 @@
 // removal, the description files and the ZIP comment.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,37 @@ void quiet_board(Board& board) {
 }
 
 // --- Conversion --------------------------------------------------------------------------
+
+TEST(Transform, ConvertsBetweenFormats) {
+  // The checks after the conversion work on the new archive: the advert goes from it,
+  // except from an LZH archive, which the advert removal does not serve.
+  Members with_ad = kMembers;
+  with_ad.push_back({"BBSAD.TXT", "Call the Other Board!\r\n"});
+  struct Case {
+    std::string from, setting, to;
+  };
+  for (const Case& k : {Case{"ARJ", "ZIP!", "ZIP"}, Case{"ZIP", "ARJ", "ARJ"},
+                        Case{"ARC", "LZH", "LZH"}, Case{"LZH", "ARC", "ARC"}}) {
+    SCOPED_TRACE(k.from + " to " + k.setting);
+    Board board;
+    quiet_board(board);
+    board.ini.push_back("CONVERT ARCHIVE TO=" + k.setting);
+    board.write("c/KORVANE/UPSIFT/BBSADS", "BBSAD.TXT\r\n");
+    const std::string old_name = "GAMES." + k.from, new_name = "GAMES." + k.to;
+    if (k.from == "ZIP") board.zip(old_name, with_ad);
+    if (k.from == "ARJ") board.arj(old_name, with_ad);
+    if (k.from == "LZH") make_lzh(board, old_name, with_ad);
+    if (k.from == "ARC") make_arc(board, old_name, with_ad);
+    RunResult r = board.run(upload("C:\\UP\\" + old_name));
+    ASSERT_EQ(r.exit_code, 0) << diagnostics(r);
+    EXPECT_FALSE(board.exists("c/UP/" + old_name));
+    ASSERT_TRUE(board.exists("c/UP/" + new_name)) << diagnostics(r);
+    EXPECT_EQ(unpacked(board, "c/UP/" + new_name), as_map(k.to == "LZH" ? with_ad : kMembers));
+    EXPECT_NE(r.caller.find("Upload Converted to \x1b[0;1;37m" + new_name), std::string::npos);
+    EXPECT_NE(r.caller.find("\x1b[0;1;42m CONVERT"), std::string::npos);
+    EXPECT_FALSE(board.exists("c/JUNK/ERRORS.RPT"));
+  }
+}
 
 TEST(Transform, SingleFileUploadIsPacked) {
   Board board;
@@ -351,6 +383,69 @@ TEST(Transform, DescriptionOnPcboardGoesToUpdesc) {
     EXPECT_EQ(board.read("c/PCB/UPDESC.TXT"),
               line + "\r\n" + std::string(31, ' ') + "| A game of skill. ");
     EXPECT_FALSE(board.exists("c/UP/DESC.SDI"));
+  }
+}
+
+TEST(Transform, DescriptionCarriesTheNewestMembersDate) {
+  Board board;
+  board.ini.push_back("VIRUS TESTER=TRUE");  // the age test runs (OLD FILE DATE=01/80)
+  board.ini.push_back("BBS TYPE=PCB");
+  board.ini.push_back("EXTRACT FILE_ID.DIZ=YES");
+  board.pcboard_sys(Board::Caller{});
+  Members members = kMembers;
+  members.push_back({"FILE_ID.DIZ", "GAMES 1.0\r\nA game of\r\nskill.\r\n"});
+  std::string dir = stage(board, members);
+  std::vector<std::string> argv = {"zip", "-q", "-X", board.host("c/UP/GAMES.ZIP")};
+  for (const auto& [name, bytes] : members) {
+    // Noon local time keeps the date whatever the time zone.
+    std::tm noon{};
+    noon.tm_year = name == "GAME.EXE" ? 93 : 92;
+    noon.tm_mon = 0;
+    noon.tm_mday = 15;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    fs::last_write_time(dir + "/" + name,
+                        std::chrono::file_clock::from_sys(
+                            std::chrono::system_clock::from_time_t(std::mktime(&noon))));
+    argv.push_back(name);
+  }
+  ASSERT_EQ(run_tool(argv, dir).exit_code, 0);
+  RunOptions options = upload("C:\\UP\\GAMES.ZIP");
+  options.args.push_back("UPDESC=C:\\PCB\\UPDESC.TXT");
+  RunResult r = board.run(options);
+  ASSERT_EQ(r.exit_code, 0) << diagnostics(r);
+  const std::string prefix = std::string(31, ' ') + "| ";
+  std::string text = board.read("c/PCB/UPDESC.TXT");
+  ASSERT_GT(text.size(), 32u) << diagnostics(r);
+  EXPECT_EQ(text.substr(23, 8), "01-15-93") << text;  // columns 24 to 31
+  EXPECT_EQ(text.substr(text.find("\r\n") + 2), prefix + "A game of skill. \r\n" + prefix +
+                                                    "Newest File in Archive: January, 1993.\r\n");
+  EXPECT_NE(r.caller.find("File Extracted and Updated to:"), std::string::npos);
+}
+
+// --- ZIP comment -------------------------------------------------------------------------
+
+TEST(Transform, ZipCommentReplacedOrRemoved) {
+  for (bool board_comment : {true, false}) {
+    SCOPED_TRACE(board_comment);
+    Board board;
+    quiet_board(board);
+    board.ini.push_back("ADD UPSIFT ZIP COMMENTS=YES");
+    if (board_comment) board.write("c/KORVANE/COMMENT", "Downloaded from the Harness Board\r\n");
+    board.zip("GAMES.ZIP", kMembers);
+    board.write("comment.txt", "Visit the Other Board!\n");
+    ASSERT_EQ(
+        run_tool({"zip", "-q", "-z", board.host("c/UP/GAMES.ZIP")}, "", board.host("comment.txt"))
+            .exit_code,
+        0);
+    RunResult r = board.run(upload("C:\\UP\\GAMES.ZIP"));
+    ASSERT_EQ(r.exit_code, 0) << diagnostics(r);
+    ProcessResult comment = run_tool({"unzip", "-z", board.host("c/UP/GAMES.ZIP")});
+    EXPECT_EQ(comment.output.find("Other Board"), std::string::npos) << comment.output;
+    EXPECT_EQ(comment.output.find("Downloaded from the Harness Board") != std::string::npos,
+              board_comment)
+        << comment.output;
+    EXPECT_NE(r.caller.find("\x1b[0;1;42m COMMENT"), std::string::npos);
   }
 }
 
