@@ -58,6 +58,12 @@ void status(Checker& c) {
   c.term.PRINTAT(5, 4, c.state.StatusLine);
 }
 
+void grey_status(Checker& c, const char* label) {
+  c.state.ExitLevel = 1;
+  c.state.MessageText = label;
+  status(c);
+}
+
 void WORKING(Checker& c) {
   c.session.CurrentRoutine = "WORKING";
   if (c.colour()) c.term.PRINTAT(8, 5, std::string(5, '\xDB'));

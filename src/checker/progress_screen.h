@@ -24,6 +24,8 @@ void message(Checker& c);
 /// Appends the cell for MessageText (bright when ExitLevel is 0) to the status bar and
 /// redraws it; empties MessageText. Plain mode records nothing.
 void status(Checker& c);
+/// The grey cell of a check that did not apply or did not pass: ExitLevel 1, then `status`.
+void grey_status(Checker& c, const char* label);
 /// The five activity blocks, in the colour sent just before (colour mode only).
 void WORKING(Checker& c);
 /// The work directory, the work drive's free space and the duplicate-check batch file, on

@@ -33,9 +33,7 @@ void ads(Checker& c) {
   s.ExitLevel = 0;
   const std::string list = c.session.KorvaneDir + "UPSIFT\\BBSADS";
   if (!ExtInList(kAdvertKinds, s.UploadExt) || NOFILE(c.platform.files, list) != 0) {
-    s.ExitLevel = 1;
-    s.MessageText = "AD";
-    status(c);
+    grey_status(c, "AD");
     return;
   }
   c.term.ANSIONLY(s.BusyColour);

@@ -99,9 +99,7 @@ void cdromcheck(Checker& c) {
   const std::string batch = c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch;
   const bool has_batch = NOFILE(c.platform.files, batch) == 0;
   if (!has_batch && count <= 0) {
-    s.ExitLevel = 1;
-    s.MessageText = "DUPES";
-    status(c);
+    grey_status(c, "DUPES");
     return;
   }
   c.term.ANSIONLY(s.BusyColour);

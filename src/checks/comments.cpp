@@ -15,9 +15,7 @@ void comments(Checker& c) {
   c.session.CurrentRoutine = "COMMENTS";
   s.ExitLevel = 0;
   if (s.UploadExt != "ZIP") {
-    s.ExitLevel = 1;
-    s.MessageText = "COMMENT";
-    status(c);
+    grey_status(c, "COMMENT");
     return;
   }
   c.term.ANSIONLY(s.BusyColour);

@@ -93,9 +93,7 @@ void do_convert(Checker& c) {
   c.session.CurrentRoutine = "do.convert";
   const std::string target = s.ConvertTo.substr(0, 3);
   if (!wanted(s, target)) {
-    s.ExitLevel = 1;
-    s.MessageText = "CONVERT";
-    status(c);
+    grey_status(c, "CONVERT");
     return;
   }
   c.term.ANSIONLY(s.BusyColour);

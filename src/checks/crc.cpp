@@ -33,9 +33,7 @@ void crc(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "CRC";
   if (!ExtInList(kArchiveKinds, s.UploadExt)) {
-    s.ExitLevel = 1;
-    s.MessageText = "CRC";
-    status(c);
+    grey_status(c, "CRC");
     return;
   }
   c.term.ANSIONLY(s.BusyColour);

@@ -79,9 +79,7 @@ void diz(Checker& c) {
   DosFileSystem& files = c.platform.files;
   c.session.CurrentRoutine = "DIZ";
   if (!ExtInList(kArchiveKinds, s.UploadExt) || s.ExtractDiz == "NO") {
-    s.ExitLevel = 1;
-    s.MessageText = "DIZ";
-    status(c);
+    grey_status(c, "DIZ");
     return;
   }
   s.ExitLevel = 0;

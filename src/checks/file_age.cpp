@@ -102,9 +102,7 @@ void test_age(Checker& c) {
   int month = two_digits(s.OldFileDate, 0);
   int year = full_year(two_digits(s.OldFileDate, 3));
   if (s.CheckDate == "NO") {
-    s.ExitLevel = 1;
-    s.MessageText = "DATE";
-    status(c);
+    grey_status(c, "DATE");
     return;
   }
   s.ExitLevel = 0;

@@ -150,9 +150,7 @@ void gif(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "gif";
   if (!ExtInList(kGifKinds, s.UploadExt) || s.TestGif == "NO") {
-    s.ExitLevel = 1;
-    s.MessageText = "GIF";
-    status(c);
+    grey_status(c, "GIF");
     return;
   }
   if (s.UploadExt == "GIF") {

@@ -99,9 +99,7 @@ void imbedded(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "imbedded";
   if (!ExtInList(kArchiveKinds, s.UploadExt)) {
-    s.ExitLevel = 1;
-    s.MessageText = "IMB";
-    status(c);
+    grey_status(c, "IMB");
     return;
   }
   bool lzh = s.UploadExt == "LZH";

@@ -112,9 +112,7 @@ void not_scanned(Checker& c) {
   WORKING(c);
   s.MessageText = "{No Virus Tester Configured }- Not Scanned";
   message(c);
-  s.ExitLevel = 1;
-  s.MessageText = "VIRUS";
-  status(c);
+  grey_status(c, "VIRUS");
 }
 
 }  // namespace
@@ -124,9 +122,7 @@ void scan(Checker& c) {
   c.session.CurrentRoutine = "scan";
   s.ExitLevel = 0;
   if (!ExtInList(kVirusKinds, s.UploadExt)) {
-    s.ExitLevel = 1;
-    s.MessageText = "VIRUS";
-    status(c);
+    grey_status(c, "VIRUS");
     return;
   }
   c.term.ANSIONLY(s.BusyColour);
