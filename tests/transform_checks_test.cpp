@@ -228,7 +228,7 @@ TEST(Transform, CdromLists) {
   const Case cases[] = {
       {"listed", "GAMES.ZIP", "2", "D:\\ARCADE\\GAMES.ZIP\r\n", 1},
       {"only the selected entries", "GAMES.ZIP", "13", "D:\\ARCADE\\GAMES.ZIP\r\n", 0},
-      {"lower case does not match", "GAMES.ZIP", "2", "D:\\ARCADE\\games.zip\r\n", 0},
+      {"lower case matches too", "GAMES.ZIP", "2", "D:\\ARCADE\\games.zip\r\n", 1},
       {"the backslash is part of the name", "AMES.ZIP", "2", "D:\\ARCADE\\GAMES.ZIP\r\n", 0},
       {"across the border of two pieces", "GAMES.ZIP", "2", filler + "\\GAMES.ZIP\r\n", 1},
   };

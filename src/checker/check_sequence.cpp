@@ -17,6 +17,7 @@
 #include "checks/tool_commands.h"
 #include "door/initialize.h"
 #include "platform/run_time_error.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -112,7 +113,7 @@ void prepare(Checker& c) {
 void run_checks(Checker& c) {
   crc(c);
   imbedded(c);
-  if (c.state.UploadExt == "LZH") refresh(c);
+  if (same_name(c.state.UploadExt, "LZH")) refresh(c);
   gif(c);
   scan(c);
   if (!c.colour()) {

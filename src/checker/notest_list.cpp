@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
@@ -42,7 +43,7 @@ std::vector<std::string> read_notest_list(DosFileSystem& files, const std::strin
 bool in_notest_list(const std::vector<std::string>& list, const std::string& ext) {
   for (const std::string& item : list) {
     if (item.empty()) return false;
-    if (item == ext) return true;
+    if (same_name(item, ext)) return true;
   }
   return false;
 }

@@ -13,7 +13,7 @@ namespace upsift {
 /// the rest are ignored rather than overrun the list.
 std::vector<std::string> read_notest_list(DosFileSystem& files, const std::string& path);
 
-/// True when `ext` is in the list before its first empty item.
+/// True when `ext` is in the list before its first empty item, in any case: "zip" is "ZIP".
 bool in_notest_list(const std::vector<std::string>& list, const std::string& ext);
 
 }  // namespace upsift

@@ -24,6 +24,10 @@ TEST(NotestList, ReadingAndSearching) {
       {"GIF,,ZIP\r\n", "ZIP", false},
       {"..ZIP\r\n", "ZIP", false},  // only one leading dot goes
       {"", "ZIP", false},
+      // The upload's extension as a Linux BBS spells it.
+      {".zip\r\n", "zip", true},
+      {"ZIP,ARJ\r\n", "Arj", true},
+      {"GIF\r\nJPG\r\n", "zip", false},
   };
   for (const Case& c : cases) {
     CheckerRig rig;

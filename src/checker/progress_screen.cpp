@@ -6,6 +6,7 @@
 #include "checker/local_output.h"
 #include "checker/progress_layout.h"
 #include "platform/run_time_error.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -21,7 +22,7 @@ void DRAWSCREEN(Checker& c) {
 void refresh(Checker& c) {
   c.session.CurrentRoutine = "refresh";
   RunState& s = c.state;
-  if (!s.StatusLine.empty() && s.UploadExt != "LZH") return;
+  if (!s.StatusLine.empty() && !same_name(s.UploadExt, "LZH")) return;
   int16_t local_mode = c.session.LocalMode;
   // Only the local screen was disturbed (tools write there); the caller's screen stands.
   if (!s.StatusLine.empty()) c.session.LocalMode = 1;

@@ -10,6 +10,7 @@
 #include "checks/checks.h"
 #include "checks/plain_run.h"
 #include "checks/tool_commands.h"
+#include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
@@ -43,7 +44,7 @@ void ads(Checker& c) {
   message(c);
   ToolPrefix(s, ArchiveOp::List, s.UploadExt);
   clearwork(c);
-  const std::string tail = (s.UploadExt == "ARJ" ? " !" : " @") + list;
+  const std::string tail = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
   s.MessageText = s.ToolCommand + s.UploadPath + tail + s.NulSuffix;
   dobat(c);
   if (s.ExitLevel != 0) {

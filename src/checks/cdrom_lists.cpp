@@ -7,12 +7,15 @@
 #include <set>
 
 #include "checker/settings.h"
+#include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
 
-bool list_holds(TextReader& list, int64_t size, std::string_view needle) {
-  if (needle.empty()) return false;
+bool list_holds(TextReader& list, int64_t size, std::string_view name_text) {
+  if (name_text.empty()) return false;
+  // Without regard to case: a Linux BBS's games.zip is the GAMES.ZIP of a CD-ROM list.
+  const std::string needle = upper_name(name_text);
   const size_t overlap = needle.size() - 1;
   size_t piece = size > 0 ? static_cast<size_t>(size % static_cast<int64_t>(kListPiece)) : 0;
   if (piece == 0) piece = kListPiece;
@@ -21,7 +24,7 @@ bool list_holds(TextReader& list, int64_t size, std::string_view needle) {
   for (;;) {
     std::string bytes = list.read_bytes(piece);
     if (bytes.empty()) return false;
-    window += bytes;
+    window += upper_name(bytes);
     if (memmem(window.data(), window.size(), needle.data(), needle.size()) != nullptr) {
       return true;
     }

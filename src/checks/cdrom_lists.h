@@ -17,11 +17,11 @@ namespace upsift {
 
 inline constexpr size_t kListPiece = 3000;
 
-/// True when `needle` occurs in the list, read from its start: the first piece holds
-/// `size` MOD 3000 bytes (left out when that is 0), every further piece 3000 bytes, up to
-/// the end. Each piece is searched behind the last needle.size() - 1 bytes of the piece
-/// before, so a name lying across a border is found; one piece plus that overlap is all
-/// that is held. An empty needle is never found.
+/// True when `needle` occurs in the list, letters in any case. The list is read from its
+/// start: the first piece holds `size` MOD 3000 bytes (left out when that is 0), every
+/// further piece 3000 bytes, up to the end. Each piece is searched behind the last
+/// needle.size() - 1 bytes of the piece before, so a name lying across a border is found;
+/// one piece plus that overlap is all that is held. An empty needle is never found.
 bool list_holds(TextReader& list, int64_t size, std::string_view needle);
 
 /// One CD-ROM entry of KORVANE.INI.

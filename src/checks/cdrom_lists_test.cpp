@@ -40,7 +40,9 @@ TEST(CdromLists, SearchFindsTheNameWhereverItLies) {
       {"across a 3000 border", 9000, 2996, "\\GAMES.ZIP", true},
       {"one byte before a border", 9000, 2999, "\\GAMES.ZIP", true},
       {"at the very end", 9000, 8990, "\\GAMES.ZIP", true},
-      {"lower case", 9000, 4000, "\\games.zip", false},
+      // Names are compared without regard to case, as DOS compared them.
+      {"lower case", 9000, 4000, "\\games.zip", true},
+      {"mixed case across a border", 9000, 2996, "\\Games.Zip", true},
       {"without the backslash", 9000, 4000, "/GAMES.ZIP", false},
       {"not there", 9000, std::string::npos, "", false},
       {"empty list", 0, std::string::npos, "", false},
@@ -52,6 +54,8 @@ TEST(CdromLists, SearchFindsTheNameWhereverItLies) {
   }
   MemoryTextReader games(list_of(5000, "\\GAMES.ZIP", 2000));
   EXPECT_FALSE(list_holds(games, 5000, "\\AMES.ZIP"));  // the backslash belongs to the name
+  MemoryTextReader upper_list(list_of(5000, "\\GAMES.ZIP", 2000));
+  EXPECT_TRUE(list_holds(upper_list, 5000, "\\games.zip"));  // a Linux BBS's name
 }
 
 TEST(CdromLists, PiecesOfThreeThousandBytesAfterTheRest) {

@@ -99,7 +99,7 @@ TEST(Cdromcheck, NoDuplicateInTheListsGivesABrightCell) {
   DupeRig rig;
   rig.state.CheckCdroms = "12";
   rig.ini(kThreeDiscs);
-  rig.dir.write("c/CD/CDTYPE_ONE.3", "D:\\GAMES\\games.zip\r\nD:\\GAMES\\AGAMES.ZIP\r\n");
+  rig.dir.write("c/CD/CDTYPE_ONE.3", "D:\\GAMES\\games.lzh\r\nD:\\GAMES\\AGAMES.ZIP\r\n");
   rig.dir.write("c/CD/CDTYPE_TWO.3", "D:\\UTIL\\GAMES.ARJ\r\n");
   EXPECT_EQ(rig.exit_code_of([&] { cdromcheck(rig.c); }), -1);
   EXPECT_EQ(rig.state.StatusLine, "x" + kBrightCell);

@@ -6,6 +6,7 @@
 #include "checker/progress_screen.h"
 #include "checks/checks.h"
 #include "checks/plain_run.h"
+#include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
@@ -14,7 +15,7 @@ void comments(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "COMMENTS";
   s.ExitLevel = 0;
-  if (s.UploadExt != "ZIP") {
+  if (!same_name(s.UploadExt, "ZIP")) {
     grey_status(c, "COMMENT");
     return;
   }

@@ -19,6 +19,7 @@
 #include "checks/forced_refresh.h"
 #include "checks/plain_run.h"
 #include "checks/tool_commands.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -30,7 +31,24 @@ constexpr std::array<std::string_view, 5> kTargets = {"ZIP", "ZIP!", "ARJ", "LZH
 bool wanted(const RunState& s, const std::string& target) {
   bool known = false;
   for (std::string_view value : kTargets) known = known || s.ConvertTo == value;
-  return known && target != s.UploadExt && s.UploadExt != "GIF" && s.UploadExt != "JPG";
+  return known && !same_name(target, s.UploadExt) && !same_name(s.UploadExt, "GIF") &&
+         !same_name(s.UploadExt, "JPG");
+}
+
+// The new archive's extension: the target's word, in lower case when the upload's own
+// extension is written in lower case (games.arj becomes games.zip, GAMES.ARJ GAMES.ZIP).
+std::string new_extension(const std::string& upload_ext, const std::string& target) {
+  bool lower = false, upper = false;
+  for (char ch : upload_ext) {
+    lower = lower || (ch >= 'a' && ch <= 'z');
+    upper = upper || (ch >= 'A' && ch <= 'Z');
+  }
+  if (!lower || upper) return target;
+  std::string ext = target;
+  for (char& ch : ext) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+  }
+  return ext;
 }
 
 std::string base_of(const std::string& name) {
@@ -58,7 +76,7 @@ std::optional<size_t> expected_members(Checker& c, const std::string& old_path) 
   const RunState& s = c.state;
   if (!ExtInList(kConvertKinds, s.UploadExt)) return 1;
   if (c.platform.census == nullptr) return std::nullopt;
-  return c.platform.census->member_count(old_path, s.UploadExt);
+  return c.platform.census->member_count(old_path, upper_name(s.UploadExt));
 }
 
 // True when the copy in the upload directory is the whole new archive.
@@ -72,7 +90,7 @@ bool copy_is_whole(Checker& c, const std::string& made, const std::string& copy,
 }
 
 // The new archive replaces the upload.
-void take_over(Checker& c, const std::string& old_path, const std::string& target) {
+void take_over(Checker& c, const std::string& old_path) {
   RunState& s = c.state;
   clearwork(c);
   c.platform.files.remove(old_path);
@@ -80,7 +98,7 @@ void take_over(Checker& c, const std::string& old_path, const std::string& targe
   if (c.colour()) c.term.PRINTAT(16, 23, "\x1b[1;44;33m" + s.UploadName + "\x1b[1;0m");
   s.MessageText = "`Upload Converted to }" + s.UploadName;
   message(c);
-  s.UploadExt = target;
+  s.UploadExt = s.UploadName.substr(s.UploadName.find('.') + 1);
   s.MessageText = "CONVERT";
   status(c);
 }
@@ -101,7 +119,7 @@ void do_convert(Checker& c) {
   s.MessageText = "`Converting }" + s.UploadName + "` to }" + target + "` Format";
   message(c);
   const std::string old_path = s.UploadDir + "\\" + s.UploadName;
-  s.UploadName = base_of(s.UploadName) + "." + target;
+  s.UploadName = base_of(s.UploadName) + "." + new_extension(s.UploadExt, target);
   if (!ExtInList(kConvertKinds, s.UploadExt)) plain_run(c, "COPY " + s.UploadPath + s.NulSuffix);
   ToolPrefix(s, ArchiveOp::Create, target);
   s.ToolCommand += s.UploadName;
@@ -125,7 +143,7 @@ void do_convert(Checker& c) {
     if (files.file_exists(copy)) files.remove(copy);
     return fail(c, s.UploadName + " Not Verified. Could Not Make Archive.");
   }
-  take_over(c, old_path, target);
+  take_over(c, old_path);
 }
 
 }  // namespace upsift

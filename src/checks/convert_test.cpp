@@ -12,12 +12,15 @@ namespace {
 
 class FakeCensus : public ArchiveCensus {
  public:
-  std::optional<size_t> member_count(const std::string& dos_path, std::string_view) override {
+  std::optional<size_t> member_count(const std::string& dos_path,
+                                     std::string_view format) override {
+    formats.emplace_back(format);
     auto it = counts.find(dos_path);
     if (it == counts.end()) return std::nullopt;
     return it->second;
   }
   std::map<std::string, size_t> counts;
+  std::vector<std::string> formats;  // as asked, in order
 };
 
 const std::string kGreyCell = "\x1b[0;1;30;42m CONVERT\x1b[0;1;42m \xB3\x1b[0m";
@@ -50,6 +53,7 @@ struct ConvertRig : CheckerRig {
   }
 };
 
+// Already in the board's format or a picture, whatever the case of the name: no conversion.
 TEST(Convert, NothingToDo) {
   struct Case {
     std::string setting, upload;
@@ -58,6 +62,8 @@ TEST(Convert, NothingToDo) {
       {"NONE", "C:\\UP\\GAMES.ARJ"}, {"ZIP", "C:\\UP\\GAMES.ZIP"},  {"ZIP!", "C:\\UP\\GAMES.ZIP"},
       {"ARJ", "C:\\UP\\PIC.GIF"},    {"ZIP", "C:\\UP\\PIC.JPG"},    {"", "C:\\UP\\GAMES.ARJ"},
       {"zip", "C:\\UP\\GAMES.ARJ"},  {"ZIPX", "C:\\UP\\GAMES.ARJ"}, {"RAR", "C:\\UP\\GAMES.ARJ"},
+      {"ZIP", "C:\\UP\\games.zip"},  {"ZIP!", "C:\\UP\\Games.Zip"}, {"ARJ", "C:\\UP\\pic.gif"},
+      {"ZIP", "C:\\UP\\Pic.Jpg"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.setting + " " + k.upload);
@@ -96,6 +102,15 @@ TEST(Convert, NewArchiveTakesTheUploadsPlace) {
        "C:\\UP\\GAMES.ZIP",
        "GAMES.ARC",
        {"PKPAK -A GAMES.ARC >NUL", "COPY GAMES.ARC C:\\UP >NUL"}},
+      // The new extension is written in lower case when the upload's is.
+      {"ZIP",
+       "C:\\UP\\games.arj",
+       "games.zip",
+       {"PKZIP -a games.zip >NUL", "COPY games.zip C:\\UP >NUL"}},
+      {"ARJ",
+       "C:\\UP\\Games.Zip",
+       "Games.ARJ",
+       {"ARJ a -y Games.ARJ >NUL", "COPY Games.ARJ C:\\UP >NUL"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.setting + " " + k.upload);
@@ -109,7 +124,12 @@ TEST(Convert, NewArchiveTakesTheUploadsPlace) {
     EXPECT_EQ(rig.dir.read("c/UP/" + k.new_name), "new archive");
     EXPECT_EQ(rig.state.UploadName, k.new_name);
     EXPECT_EQ(rig.state.UploadPath, "C:\\UP\\" + k.new_name);
-    EXPECT_EQ(rig.state.UploadExt, k.setting.substr(0, 3));
+    EXPECT_EQ(rig.state.UploadExt, k.new_name.substr(k.new_name.find('.') + 1));
+    // The census is asked in the door's own words.
+    for (const std::string& format : rig.census.formats) {
+      EXPECT_TRUE(format == "ZIP" || format == "ARJ" || format == "LZH" || format == "ARC")
+          << format;
+    }
     EXPECT_EQ(rig.state.ConvertTo, k.setting.substr(0, 3));
     EXPECT_TRUE(rig.files->find("C:\\UPWORK1\\*.*").empty());
     EXPECT_EQ(rig.state.StatusLine, "x" + kBrightCell);

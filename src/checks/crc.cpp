@@ -6,6 +6,7 @@
 #include "checker/progress_screen.h"
 #include "checker/tool_runner.h"
 #include "checks/tool_commands.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -41,7 +42,7 @@ void crc(Checker& c) {
   s.MessageText = "`Testing }" + s.UploadExt + "` Archive Integrity";
   message(c);
   ToolPrefix(s, ArchiveOp::Test, s.UploadExt);
-  bool lzh = s.UploadExt == "LZH";
+  bool lzh = same_name(s.UploadExt, "LZH");
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
   s.MessageText = s.ToolCommand + s.UploadPath + s.NulSuffix;
   dobat(c);

@@ -11,6 +11,7 @@
 #include "checks/format_diz.h"
 #include "checks/plain_run.h"
 #include "checks/tool_commands.h"
+#include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
@@ -24,11 +25,11 @@ void remove_if_there(DosFileSystem& files, const std::string& path) {
 void extract(Checker& c) {
   RunState& s = c.state;
   ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
-  if (s.UploadExt == "LZH") {
+  if (same_name(s.UploadExt, "LZH")) {
     clear_text_window(c);  // LHA writes over the local screen, and its output stays
     plain_run(c, s.ToolCommand + s.UploadPath + " FILE_ID.DIZ DESC.SDI");
     refresh(c);
-  } else if (s.UploadExt == "ARJ") {
+  } else if (same_name(s.UploadExt, "ARJ")) {
     plain_run(c, "ARJ e -y " + s.UploadPath + " FILE_ID.DIZ DESC.SDI" + s.NulSuffix);
   } else {
     plain_run(c, s.ToolCommand + s.UploadPath + " FILE_ID.DIZ  DESC.SDI" + s.NulSuffix);

@@ -19,6 +19,7 @@
 #include "checks/checks.h"
 #include "checks/plain_run.h"
 #include "checks/tool_commands.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -72,13 +73,13 @@ Picture picture_in_work_dir(Checker& c, const std::string& name) {
 
 void delete_from_upload(Checker& c, const Picture& picture) {
   RunState& s = c.state;
-  bool lzh = s.UploadExt == "LZH";
+  bool lzh = same_name(s.UploadExt, "LZH");
   ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   std::string names = " " + picture.name;
   std::string list = s.WorkDir + "\\" + std::string(kDeleteList);
   if (picture.word != picture.name) {
     c.platform.files.write_file(list, picture.name + "\r\n");
-    names = (s.UploadExt == "ARJ" ? " !" : " @") + list;
+    names = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
   }
   if (lzh) clear_text_window(c);
   plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
@@ -130,7 +131,7 @@ void testgif(Checker& c, const Picture& picture, bool is_upload) {
 // Unpacks the archive's pictures into the work directory; false when none came out.
 bool unpack_pictures(Checker& c) {
   RunState& s = c.state;
-  bool lzh = s.UploadExt == "LZH";
+  bool lzh = same_name(s.UploadExt, "LZH");
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
   s.MessageText = "`Looking for }GIF` Files in }" + s.UploadName;
@@ -153,7 +154,7 @@ void gif(Checker& c) {
     grey_status(c, "GIF");
     return;
   }
-  if (s.UploadExt == "GIF") {
+  if (same_name(s.UploadExt, "GIF")) {
     testgif(c, Picture{s.UploadName, s.UploadName}, true);
   } else if (!unpack_pictures(c)) {
     c.term.ANSIONLY("\x1b[0;32m");

@@ -11,6 +11,7 @@
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
 #include "checks/tool_commands.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -102,7 +103,7 @@ void imbedded(Checker& c) {
     grey_status(c, "IMB");
     return;
   }
-  bool lzh = s.UploadExt == "LZH";
+  bool lzh = same_name(s.UploadExt, "LZH");
   bool good = nested_archives(c, lzh);
   if (lzh) clear_text_window(c);
   if (s.TestTd0 == "YES") disk_images(c, lzh);

@@ -13,6 +13,7 @@
 #include "checks/checks.h"
 #include "checks/plain_run.h"
 #include "checks/tool_commands.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -130,7 +131,7 @@ void scan(Checker& c) {
   s.MessageText = "`Scanning For Known {Viruses";
   message(c);
   c.term.ANSIONLY("\x1b[0;36m");
-  bool program = s.UploadExt == "COM" || s.UploadExt == "EXE";
+  bool program = same_name(s.UploadExt, "COM") || same_name(s.UploadExt, "EXE");
   bool configured = tester_configured(s.VirusTester);
   if (!program) {
     unpack_upload(c);

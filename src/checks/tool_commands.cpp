@@ -4,6 +4,7 @@
 #include <array>
 
 #include "checker/run_state.h"
+#include "terminal/dos_names.h"
 
 namespace upsift {
 
@@ -34,7 +35,7 @@ bool ExtInList(std::string_view list, std::string_view ext) {
   while (pos < list.size()) {
     size_t end = list.find(' ', pos);
     if (end == std::string_view::npos) end = list.size();
-    if (list.substr(pos, end - pos) == ext) return true;
+    if (same_name(list.substr(pos, end - pos), ext)) return true;
     pos = end + 1;
   }
   return false;
@@ -42,7 +43,7 @@ bool ExtInList(std::string_view list, std::string_view ext) {
 
 std::optional<std::string> tool_prefix(ArchiveOp op, std::string_view format, bool zip_bang) {
   size_t column = 0;
-  while (column < kFormats.size() && kFormats[column] != format) ++column;
+  while (column < kFormats.size() && !same_name(kFormats[column], format)) ++column;
   if (column == kFormats.size()) return std::nullopt;
   if (column == 0 && zip_bang) {
     if (op == ArchiveOp::Delete) return std::string("PKZIP -! -d ");

@@ -21,7 +21,8 @@ inline constexpr std::string_view kGifKinds = "ZIP ARJ LZH GIF ARC";
 inline constexpr std::string_view kVirusKinds = "ZIP ARJ LZH EXE COM ARC";
 inline constexpr std::string_view kConvertKinds = "ZIP LZH ARC ARJ";
 
-/// True when `ext` is one of the blank-separated words of `list`.
+/// True when `ext` is one of the blank-separated words of `list`, without regard to case
+/// ("zip" and "Zip" are ZIP archives, as they were to DOS).
 ///
 /// A whole-word test on purpose: a substring test would take "AR", "IP" or "RJ" for an
 /// archive, and such an extension selects no prefix, so a check would build a command line
@@ -31,7 +32,7 @@ bool ExtInList(std::string_view list, std::string_view ext);
 enum class ArchiveOp { Test, List, Extract, ExtractOver, Delete, Create };
 
 /// The prefix (with its trailing blank) for an operation on a format ("ZIP", "ARJ", "LZH",
-/// "ARC", compared exactly), or nothing when the table has no entry. `zip_bang` selects
+/// "ARC", in any case), or nothing when the table has no entry. `zip_bang` selects
 /// PKZIP's "-!" form of Delete and Create for ZIP.
 std::optional<std::string> tool_prefix(ArchiveOp op, std::string_view format, bool zip_bang);
 

@@ -8,17 +8,19 @@
 namespace upsift {
 namespace {
 
+// Whole words, without regard to case as in DOS: a Linux BBS names its uploads games.zip.
 TEST(ExtInList, MatchesWholeWordsOnly) {
   struct Case {
     std::string_view list, ext;
     bool expected;
   };
   const Case cases[] = {
-      {kArchiveKinds, "ZIP", true},   {kArchiveKinds, "ARC", true}, {kAdvertKinds, "LZH", false},
-      {kAdvertKinds, "RJ", false},    {kAdvertKinds, "P A", false}, {kAdvertKinds, "AR", false},
-      {kArchiveKinds, "IP", false},   {kArchiveKinds, "", false},   {kVirusKinds, "COM", true},
-      {kVirusKinds, "CO", false},     {kGifKinds, "GIF", true},     {kArchiveKinds, "zip", false},
-      {kArchiveKinds, "ZIPX", false},
+      {kArchiveKinds, "ZIP", true}, {kArchiveKinds, "ARC", true}, {kAdvertKinds, "LZH", false},
+      {kAdvertKinds, "RJ", false},  {kAdvertKinds, "P A", false}, {kAdvertKinds, "AR", false},
+      {kArchiveKinds, "IP", false}, {kArchiveKinds, "", false},   {kVirusKinds, "COM", true},
+      {kVirusKinds, "CO", false},   {kGifKinds, "GIF", true},     {kArchiveKinds, "ZIPX", false},
+      {kArchiveKinds, "zip", true}, {kArchiveKinds, "Arj", true}, {kVirusKinds, "exe", true},
+      {kAdvertKinds, "lzh", false}, {kArchiveKinds, "ip", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExtInList(c.list, c.ext), c.expected) << c.list << " / " << c.ext;
@@ -56,7 +58,10 @@ TEST(ToolPrefix, TableByOperationAndFormat) {
       {ArchiveOp::Create, "LZH", false, "LHA a "},
       {ArchiveOp::Create, "ARC", false, "PKPAK -A "},
       {ArchiveOp::Test, "GIF", false, nullptr},
-      {ArchiveOp::Test, "zip", false, nullptr},
+      {ArchiveOp::Test, "zip", false, "PKUNZIP -t "},
+      {ArchiveOp::Delete, "Zip", true, "PKZIP -! -d "},
+      {ArchiveOp::Extract, "lzh", false, "LHA x "},
+      {ArchiveOp::List, "lzh", false, nullptr},
   };
   for (const Case& c : cases) {
     auto prefix = tool_prefix(c.op, c.format, c.bang);

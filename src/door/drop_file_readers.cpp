@@ -1,6 +1,7 @@
 // Choosing a drop-file reader and running it on the file (see drop_file_readers.h).
 #include "door/drop_file_readers.h"
 
+#include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
@@ -49,7 +50,7 @@ std::optional<DropFormat> drop_format_of(std::string_view drop_name) {
                 {"PCBOARD.SYS", DropFormat::kPcboardSys}, {"CALLINFO.BBS", DropFormat::kCallinfo},
                 {"DOOR32.SYS", DropFormat::kDoor32Sys}};
   for (const auto& entry : kNames) {
-    if (entry.name == drop_name) return entry.format;
+    if (same_name(entry.name, drop_name)) return entry.format;
   }
   return std::nullopt;
 }

@@ -25,8 +25,8 @@ namespace upsift {
 
 enum class DropFormat { kDoorSys, kSfDoors, kChain, kDorinfo, kPcboardSys, kCallinfo, kDoor32Sys };
 
-/// The format a drop-file name selects ("DOOR.SYS", "DORINFO", ...), compared exactly;
-/// nothing for a name the door does not know. The caller reduces DORINFOx.DEF to "DORINFO".
+/// The format a drop-file name selects ("DOOR.SYS", "door32.sys", "DORINFO", ...), in any
+/// case; nothing for a name the door does not know. The caller reduces DORINFOx.DEF to "DORINFO".
 std::optional<DropFormat> drop_format_of(std::string_view drop_name);
 
 /// Runs the reader of the format on the session's DropPath (PCBOARD.SYS: DropDir).

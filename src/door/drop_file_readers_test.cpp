@@ -537,12 +537,15 @@ TEST(PcboardSysReader, DecodesUsersSys) {
   EXPECT_EQ(cut.Downloads, 0);
 }
 
-TEST(DropFormat, NamesSelectReadersExactly) {
+TEST(DropFormat, NamesSelectReadersWithoutRegardToCase) {
   EXPECT_EQ(drop_format_of("DOOR.SYS"), DropFormat::kDoorSys);
   EXPECT_EQ(drop_format_of("DORINFO"), DropFormat::kDorinfo);
   EXPECT_EQ(drop_format_of("DOOR32.SYS"), DropFormat::kDoor32Sys);
   EXPECT_EQ(drop_format_of("CALLINFO.BBS"), DropFormat::kCallinfo);
-  EXPECT_FALSE(drop_format_of("door.sys"));
+  EXPECT_EQ(drop_format_of("door.sys"), DropFormat::kDoorSys);
+  EXPECT_EQ(drop_format_of("door32.sys"), DropFormat::kDoor32Sys);
+  EXPECT_EQ(drop_format_of("PcBoard.Sys"), DropFormat::kPcboardSys);
+  EXPECT_FALSE(drop_format_of("door.sy"));
   EXPECT_FALSE(drop_format_of("DORINFO1.DEF"));
   EXPECT_FALSE(drop_format_of(""));
 }

@@ -9,6 +9,7 @@
 #include "door/korvane_ini.h"
 #include "door/startup_failures.h"
 #include "door/status_report.h"
+#include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
@@ -93,7 +94,9 @@ class DoorStartup {
     size_t cut = s_.DropPath.rfind('\\');
     s_.DropDir = cut == std::string::npos ? "" : s_.DropPath.substr(0, cut);
     values_.drop_name = cut == std::string::npos ? s_.DropPath : s_.DropPath.substr(cut + 1);
-    if (values_.drop_name.find("DORINFO") != std::string::npos) values_.drop_name = "DORINFO";
+    if (find_name(values_.drop_name, "DORINFO") != std::string::npos) {
+      values_.drop_name = "DORINFO";
+    }
   }
 
   void start_clock() {

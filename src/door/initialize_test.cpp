@@ -196,6 +196,16 @@ TEST_F(InitializeTest, DropFileChoice) {
          EXPECT_EQ(s.FirstName, "ANN");
          EXPECT_EQ(s.CurrentRoutine, "read.pcbuser");
        }},
+      // A Linux BBS names its drop files in lower case; DOS never told the cases apart.
+      {"door32.sys in lower case", "NODE1=C:\\BBS\\door32.sys", "", "BBS/door32.sys",
+       "0\r\n0\r\n38400\r\nBBS\r\n1\r\nJOHN SMITH\r\nJS\r\n20\r\n30\r\n1\r\n1\r\n",
+       [](const Session& s) {
+         EXPECT_EQ(s.DropPath, "C:\\BBS\\door32.sys");
+         EXPECT_EQ(s.FirstName, "John");
+       }},
+      {"dorinfo2.def in lower case", "NODE1=C:\\BBS\\dorinfo2.def", "", "BBS/dorinfo2.def",
+       "X\r\nFRED\r\nBLOGGS\r\nCOM2\r\n2400 BAUD\r\n\r\nJOHN\r\nSMITH\r\n\r\n1\r\n5\r\n30\r\n",
+       [](const Session& s) { EXPECT_EQ(s.ComPort, 2); }},
       {"a rate-less drop file gets the port rate", "NODE1=C:\\BBS\\DOOR.SYS", "", "BBS/DOOR.SYS",
        door_sys({{2, "0"}, {5, "38400"}}),
        [](const Session& s) {
@@ -336,11 +346,11 @@ TEST_F(InitializeTest, NoBbsName) {
 }
 
 TEST_F(InitializeTest, UnlistedDropFileReturnsToTheBbs) {
-  board("NODE1=C:\\BBS\\door.sys");
-  write("BBS/DOOR.SYS", door_sys());
+  board("NODE1=C:\\BBS\\exitinfo.bbs");
+  write("BBS/exitinfo.bbs", door_sys());
   EXPECT_EQ(start(""), 0);
   EXPECT_EQ(text_area(),
-            "\n\nConfiguration Error.  Check KORVANE.INI file statement: bbs data=door.sys\n");
+            "\n\nConfiguration Error.  Check KORVANE.INI file statement: bbs data=exitinfo.bbs\n");
   EXPECT_EQ(screen.cursor_row(), 24);  // LEAVE cleared the status lines
   EXPECT_TRUE(port.requests.empty());
 }
