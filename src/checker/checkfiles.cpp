@@ -10,15 +10,16 @@ namespace upsift {
 
 namespace {
 
-// A value the BBS passes as a host path is turned into the drive path that holds it; one
-// outside every drive stays as it is and is not found.
+// A path value in the spelling the BBS gave it: the upper-cased text would not match the
+// host's directory names of a host path, would name the wrong file where two names differ
+// only in case, and would show the caller a name the BBS never gave. A host path is turned
+// into the drive path that holds it; one outside every drive stays as it is and is not
+// found.
 std::string dos_value(Checker& c, ValueSpan span, bool& was_host_path) {
-  std::string value = span_text(c.state.CommandLine, span);
+  std::string value = span_text(c.state.RawCommandLine, span);
   was_host_path = !value.empty() && value[0] == '/';
   if (!was_host_path) return value;
-  // The upper-cased text would not match the host's directory names: take the BBS's own.
-  std::string host = span_text(c.state.RawCommandLine, span);
-  auto dos = c.platform.files.dos_path_of_host(host);
+  auto dos = c.platform.files.dos_path_of_host(value);
   return dos ? *dos : value;
 }
 
@@ -67,6 +68,11 @@ void checkfiles(Checker& c) {
   if (NOFILE(c.platform.files, s.UploadPath)) {
     unusable_file(c, "ERROR : Can't locate " + s.UploadPath);
   }
+  // The work drive becomes current before the checks run: a path without its own drive
+  // and directory means the ones current now.
+  DosFileSystem& files = c.platform.files;
+  s.UploadPath = full_upload_path(s.UploadPath, files.current_drive(),
+                                  [&](char drive) { return files.current_dir(drive); });
   split_upload_path(s);
 }
 

@@ -23,15 +23,36 @@ bool screen_shows(const LocalScreen& screen, const std::string& text, uint8_t at
   return false;
 }
 
-TEST(Checkfiles, FindsAndSplitsTheUpload) {
+TEST(Checkfiles, FindsAndSplitsTheUploadInTheSpellingTheBbsGave) {
   CheckerRig rig;
   set_command_line(rig, "node=1 file=c:\\up\\games.zip local");
   checkfiles(rig.c);
-  EXPECT_EQ(rig.state.UploadPath, "C:\\UP\\GAMES.ZIP");
-  EXPECT_EQ(rig.state.UploadDir, "C:\\UP");
-  EXPECT_EQ(rig.state.UploadName, "GAMES.ZIP");
-  EXPECT_EQ(rig.state.UploadExt, "ZIP");
+  EXPECT_EQ(rig.state.UploadPath, "c:\\up\\games.zip");
+  EXPECT_EQ(rig.state.UploadDir, "c:\\up");
+  EXPECT_EQ(rig.state.UploadName, "games.zip");
+  EXPECT_EQ(rig.state.UploadExt, "zip");
   EXPECT_EQ(rig.session.CurrentRoutine, "checkfiles");
+}
+
+TEST(Checkfiles, APathWithoutADriveMeansTheDriveAndDirectoryCurrentNow) {
+  struct Case {
+    std::string value, current_dir, path;
+  };
+  const Case cases[] = {
+      {"\\UP\\GAMES.ZIP", "C:\\UPWORK1", "C:\\UP\\GAMES.ZIP"},
+      {"GAMES.ZIP", "C:\\UP", "C:\\UP\\GAMES.ZIP"},
+      {"UP\\GAMES.ZIP", "C:\\", "C:\\UP\\GAMES.ZIP"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value);
+    CheckerRig rig;
+    rig.files->change_dir(k.current_dir);
+    set_command_line(rig, "NODE=1 FILE=" + k.value);
+    checkfiles(rig.c);
+    EXPECT_EQ(rig.state.UploadPath, k.path);
+    EXPECT_EQ(rig.state.UploadDir, "C:\\UP");
+    EXPECT_EQ(rig.state.UploadName, "GAMES.ZIP");
+  }
 }
 
 TEST(Checkfiles, AHostPathIsTurnedIntoItsDrivePath) {

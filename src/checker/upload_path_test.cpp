@@ -49,6 +49,27 @@ TEST(UploadPath, FromTheCommandLine) {
   }
 }
 
+TEST(UploadPath, FullPathFromTheDriveAndDirectoryCurrentAtStart) {
+  // Started in C:\BBS; drive D's current directory is \TEMP.
+  auto current_dir = [](char drive) {
+    return std::string(drive == 'C' || drive == 'c' ? "\\BBS" : "\\TEMP");
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\UP\\GAMES.ZIP", "C:\\UP\\GAMES.ZIP"},
+      {"\\UP\\games.zip", "C:\\UP\\games.zip"},  // names keep their spelling
+      {"UP\\GAMES.ZIP", "C:\\BBS\\UP\\GAMES.ZIP"},
+      {"GAMES.ZIP", "C:\\BBS\\GAMES.ZIP"},
+      {"D:GAMES.ZIP", "D:\\TEMP\\GAMES.ZIP"},
+      {"d:\\up\\Games.Zip", "d:\\up\\Games.Zip"},
+      {"E:\\UP\\A.ZIP", "E:\\UP\\A.ZIP"},
+  };
+  for (const auto& [path, full] : cases) {
+    EXPECT_EQ(full_upload_path(path, 'C', current_dir), full) << path;
+  }
+  auto root = [](char) { return std::string("\\"); };
+  EXPECT_EQ(full_upload_path("GAMES.ZIP", 'D', root), "D:\\GAMES.ZIP");
+}
+
 TEST(CommandLine, UpperCaseAndRawKeepTheirPositions) {
   std::string raw = "  Node=1 File=/srv/Bbs/Up/a.zip Local\rjunk";
   std::string upper = command_line_text(raw, true);
