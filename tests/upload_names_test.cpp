@@ -105,8 +105,8 @@ std::string content_name(Content content) {
   return "";
 }
 
-// The upload's bytes, made once per format and content under an upper-case name (arc and
-// arj have views of their own on an archive name's extension).
+// The upload's bytes, made once per format and content and then written under each name,
+// so every run of a row checks the very same bytes.
 std::string upload_bytes(Board& board, const std::string& ext, Content content) {
   std::vector<DatedMember> members = {{"README.TXT", "Read me first.\r\n"}};
   if (content == Content::Eicar) {
