@@ -240,44 +240,61 @@ TEST(LinuxNames, UploadAlreadyInTheBoardsFormatIsNotConverted) {
 TEST(LinuxNames, RejectionsKeyedOnTheExtensionOrTheName) {
   struct Case {
     const char* name;
+    std::string upload;  // in C:\UP
     std::vector<std::string> ini;
-    std::vector<DatedMember> members;
+    std::string bytes;
     std::string reason;
   };
   Board stage_board;
-  const std::string damaged_inner = [&] {
-    std::string bytes = make_archive(stage_board, "stage/INNER.ZIP",
-                                     {{"DATA.BIN", noise(4000, 7)}, {"README.TXT", "inner\r\n"}});
-    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i) bytes[i] ^= 0x55;
-    return bytes;
-  }();
+  auto zip_of = [&](const std::vector<DatedMember>& members) {
+    return make_archive(stage_board, "stage/GAMES.ZIP", members);
+  };
+  std::string damaged_inner = make_archive(
+      stage_board, "stage/INNER.ZIP", {{"DATA.BIN", noise(4000, 7)}, {"README.TXT", "inner\r\n"}});
+  for (size_t i = damaged_inner.size() / 2; i < damaged_inner.size() / 2 + 16; ++i) {
+    damaged_inner[i] ^= 0x55;
+  }
   const Case cases[] = {
       {"a damaged archive inside",
+       "games.zip",
        {},
-       {{"inner.zip", damaged_inner}, {"README.TXT", "outer\r\n"}},
+       zip_of({{"inner.zip", damaged_inner}, {"README.TXT", "outer\r\n"}}),
        "Imbedded zip File Integrity is Bad."},
       {"members older than the limit",
+       "games.zip",
        {"CHECK DATE=YES", "OLD FILE DATE=01/93"},
-       {{"OLD.TXT", "old", 1990, 5, 5}},
+       zip_of({{"OLD.TXT", "old", 1990, 5, 5}}),
        "Test Failed! File(s) Older than }January, 1993."},
       {"listed on a CD-ROM",
+       "games.zip",
        {"cdroms=1", "cdrom name=Games Galore", "cdtype filepath=C:\\CDLISTS", "cdtype=GAMES",
         "CHECK CDROMS=1"},
-       {{"README.TXT", "hi\r\n"}},
+       zip_of({{"README.TXT", "hi\r\n"}}),
        "}games.zip - %^Duplicate Found!"},
+      {"a damaged picture",
+       "pic.gif",
+       {},
+       gif_picture(false, true),
+       "}GIF Integrity: ^BAD {(Deleting pic.gif)"},
+      {"a program with a virus",
+       "tool.exe",
+       {"VIRUS TESTER=SCAN"},
+       eicar(),
+       "Virus Detected! File Moved OFFLINE for Sysop Review."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Board board;
     quiet_board(board);
     for (const std::string& line : k.ini) board.ini.push_back(line);
+    board.host_tools.push_back(clamscan_with_test_database(board));
     board.write("c/CDLISTS/CDTYPE_GAMES.3", "D:\\ARCADE\\GAMES.ZIP\r\n");
-    board.write("c/UP/games.zip", make_archive(board, "stage/GAMES.ZIP", k.members));
-    RunResult r = board.run(upload(board.host("c/UP/games.zip")));
+    board.write("c/UP/" + k.upload, k.bytes);
+    RunResult r = board.run(upload(board.host("c/UP/" + k.upload)));
     EXPECT_EQ(r.exit_code, 1) << diagnostics(r);
     EXPECT_TRUE(has(board.read("c/JUNK/ERRORS.RPT"), "\r\n" + k.reason + "\r\n"))
         << board.read("c/JUNK/ERRORS.RPT");
-    EXPECT_TRUE(board.exists("c/JUNK/games.zip"));
+    EXPECT_EQ(names_like(board, "c/JUNK", k.upload), std::vector<std::string>{k.upload});
   }
 }
 
