@@ -8,12 +8,14 @@
 #include "platform/stand_ins/lzh_archive.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
+#include "platform/stand_ins/tool_path.h"
 
 namespace upsift {
 namespace {
 
 int lzh_test(StandInContext& context, const std::string& archive) {
-  int code = run_host_tool(context, {"lhasa", "t", archive}).exit_code;
+  ToolPath name(archive);
+  int code = run_host_tool(context, {"lhasa", "t", name.arg()}, name.cwd()).exit_code;
   if (code != 0) return code;
   if (!read_lzh_members(archive)) {
     show_line(context, "LHA: not a complete LZH archive");
@@ -23,7 +25,8 @@ int lzh_test(StandInContext& context, const std::string& archive) {
 }
 
 bool lzh_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
-  return run_host_tool(context, {"lhasa", "xif", archive}, dir).exit_code == 0;
+  ToolPath name(archive, dir);
+  return run_host_tool(context, {"lhasa", "xif", name.arg()}, dir).exit_code == 0;
 }
 
 std::optional<std::vector<std::string>> lzh_members(StandInContext&, const std::string& archive) {
