@@ -132,10 +132,18 @@ int report_records(const std::string& report) {
   return records;
 }
 
-Board::Board() {
+Board::Board() : Board(0) {}
+
+Board::Board(size_t depth) {
   std::string templ = (fs::temp_directory_path() / "upsift-board-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = templ;
+  base_ = root_ = templ;
+  for (int level = 0; root_.size() < depth; ++level) {
+    std::string name = "Sysop's Board " + std::to_string(level) + " \xC3\xA9t\xC3\xA9 ";
+    name += std::string(
+        std::min<size_t>(100, std::max(depth - root_.size(), name.size() + 1)) - name.size(), 'x');
+    root_ += "/" + name;
+  }
   for (const char* dir : {"c/KORVANE/UPSIFT", "c/BBS", "c/PCB", "c/UP", "d"}) {
     fs::create_directories(host(dir));
   }
@@ -157,7 +165,7 @@ Board::Board() {
 
 Board::~Board() {
   std::error_code ec;
-  fs::remove_all(root_, ec);
+  fs::remove_all(base_, ec);
 }
 
 void Board::write(const std::string& rel, const std::string& bytes) const {
@@ -219,8 +227,11 @@ std::string Board::archive(const std::vector<std::string>& command,
                            const std::string& name) {
   std::string stage = host("stage-" + name);
   fs::create_directories(stage);
+  // Made inside the stage under a short name, then moved: arj refuses the long paths of a
+  // deep board.
+  const std::string packed = "PACKED" + name.substr(std::min(name.rfind('.'), name.size()));
   std::vector<std::string> argv = command;
-  argv.push_back(host("c/UP/" + name));
+  argv.push_back(packed);
   for (const auto& [member, contents] : members) {
     std::ofstream(stage + "/" + member, std::ios::binary) << contents;
     argv.push_back(member);
@@ -230,6 +241,8 @@ std::string Board::archive(const std::vector<std::string>& command,
   options.cwd = stage;
   options.time_limit = 60;
   ProcessResult result = runner.run(argv, options);
+  if (result.started && result.exit_code == 0)
+    fs::rename(stage + "/" + packed, host("c/UP/" + name));
   fs::remove_all(stage);
   if (!result.started || result.exit_code != 0) {
     throw std::runtime_error("archiver failed: " + argv[0] + ": " + result.output);

@@ -44,6 +44,9 @@ struct RunResult {
 class Board {
  public:
   Board();
+  /// A board whose root lies at least `depth` characters deep in the host's tree, each
+  /// directory on the way named with a blank, an apostrophe and a non-ASCII letter.
+  explicit Board(size_t depth);
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
@@ -92,6 +95,7 @@ class Board {
                       const std::string& name);
 
   std::string root_;
+  std::string base_;  // the temporary directory that holds root_
 };
 
 /// Four text lines of an ERRORS.RPT record each; the number of records in a report.

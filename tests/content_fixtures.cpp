@@ -92,10 +92,13 @@ std::string make_archive(Board& board, const std::string& rel,
   }
   std::string stage = board.host("stage-" + fs::path(rel).filename().string());
   fs::create_directories(stage);
+  // Made inside the stage under a short name, then moved: arc and arj refuse the long
+  // paths of a deep board.
+  const std::string packed = "PACKED." + ext;
   std::vector<std::string> argv;
-  if (ext == "ZIP") argv = {"zip", "-q", "-X", target};
-  if (ext == "ARJ") argv = {"arj", "a", "-y", target};
-  if (ext == "ARC") argv = {"arc", "a", target};
+  if (ext == "ZIP") argv = {"zip", "-q", "-X", packed};
+  if (ext == "ARJ") argv = {"arj", "a", "-y", packed};
+  if (ext == "ARC") argv = {"arc", "a", packed};
   if (argv.empty()) throw std::runtime_error("no archiver for " + rel);
   for (const DatedMember& m : members) {
     std::ofstream(stage + "/" + m.name, std::ios::binary) << m.data;
@@ -103,6 +106,7 @@ std::string make_archive(Board& board, const std::string& rel,
     argv.push_back(m.name);
   }
   run_archiver(argv, stage);
+  fs::rename(stage + "/" + packed, target);
   fs::remove_all(stage);
   return board.read(rel);
 }

@@ -6,7 +6,9 @@
 // than eight characters before the dot, so it is never asked to extract and is given only
 // 8.3 names (files are staged under such names in a private directory). arc's exit code
 // counts names it did not find, so matching is done here from the member headers. arc
-// rewrites archives with mode 0600; the mode is restored.
+// rewrites archives with mode 0600; the mode is restored. arc refuses an argument longer
+// than about 80 characters, so both tools run where the archive or the files are and get
+// short relative names (tool_path.h).
 //
 // Member header: 0x1A, method (1; 0 ends the archive), name (13, NUL-ended), compressed size
 // (4), MS-DOS date (2) and time (2), CRC-16 (2), original size (4; absent for method 1).
@@ -23,12 +25,14 @@
 #include "platform/stand_ins/safe_extract.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
+#include "platform/stand_ins/tool_path.h"
 
 namespace upsift {
 namespace {
 
 int arc_test(StandInContext& context, const std::string& archive) {
-  int code = run_host_tool(context, {"nomarch", "-t", archive}).exit_code;
+  ToolPath name(archive);
+  int code = run_host_tool(context, {"nomarch", "-t", name.arg()}, name.cwd()).exit_code;
   if (code != 0) return code;
   if (!read_arc_member_names(archive)) {
     show_line(context, "PKUNPAK: not a complete ARC archive");
@@ -38,7 +42,8 @@ int arc_test(StandInContext& context, const std::string& archive) {
 }
 
 bool arc_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
-  return run_host_tool(context, {"nomarch", "-U", archive}, dir).exit_code == 0;
+  ToolPath name(archive, dir);
+  return run_host_tool(context, {"nomarch", "-U", name.arg()}, dir).exit_code == 0;
 }
 
 std::optional<std::vector<std::string>> arc_members(StandInContext&, const std::string& archive) {
@@ -57,9 +62,10 @@ mode_t mode_or_default(const std::string& archive) {
 int arc_remove(StandInContext& context, const std::string& archive,
                const std::vector<std::string>& names) {
   mode_t mode = mode_or_default(archive);
-  std::vector<std::string> argv{"arc", "d", archive};
+  ToolPath name(archive);
+  std::vector<std::string> argv{"arc", "d", name.arg()};
   argv.insert(argv.end(), names.begin(), names.end());
-  int code = run_host_tool(context, argv).exit_code;
+  int code = run_host_tool(context, argv, name.cwd()).exit_code;
   restore_mode(archive, mode);
   return code;
 }
@@ -101,7 +107,8 @@ int arc_create(StandInContext& context, const std::string& archive, const std::s
   PrivateDir staging(dir);
   if (staging.path().empty()) return 2;
   std::set<std::string> taken;
-  std::vector<std::string> argv{"arc", "a", archive};
+  ToolPath archive_name(archive, staging.path());
+  std::vector<std::string> argv{"arc", "a", archive_name.arg()};
   for (const std::string& file : files) {
     std::string name = short_name(file, taken);
     if (!stage(dir + "/" + file, staging.path() + "/" + name)) return 2;

@@ -77,6 +77,31 @@ std::vector<std::string> matching_members(const std::vector<std::string>& member
   return matched;
 }
 
+// True when a delete really happened: the archive still reads and none of `removed` is in
+// it (a tool may answer 0 without doing anything), or, when every member went, the tool
+// removed the emptied archive, as arj and arc do.
+bool members_gone(StandInContext& context, const ArchiveFormat& format, const std::string& archive,
+                  const std::vector<std::string>& before, const std::vector<std::string>& removed) {
+  if (!is_plain_file(archive)) {
+    if (removed.size() == before.size()) return true;
+    show_line(context, format.name + ": the archive is gone after the delete");
+    return false;
+  }
+  auto after = format.members(context, archive);
+  if (!after) {
+    if (removed.size() == before.size()) return true;  // zip leaves an empty archive
+    show_line(context, format.name + ": the archive cannot be read after the delete");
+    return false;
+  }
+  for (const std::string& name : removed) {
+    if (std::find(after->begin(), after->end(), name) != after->end()) {
+      show_line(context, format.name + ": " + name + " is still in the archive");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void show_line(StandInContext& context, const std::string& text) {
@@ -154,7 +179,11 @@ int delete_members(StandInContext& context, const ArchiveFormat& format,
     show_line(context, format.name + ": nothing to delete");
     return kNoMatch;
   }
-  return format.remove(context, archive, matched);
+  int code = format.remove(context, archive, matched);
+  if (code == 0 && !members_gone(context, format, archive, *members, matched)) {
+    return kNotChanged;
+  }
+  return code;
 }
 
 int create_archive(StandInContext& context, const ArchiveFormat& format,
@@ -172,6 +201,10 @@ int create_archive(StandInContext& context, const ArchiveFormat& format,
   }
   int code = format.create(context, archive, dir, files);
   if (code == 0 && !is_plain_file(archive)) return kNoArchive;
+  if (code == 0 && !format.members(context, archive)) {
+    show_line(context, format.name + ": the new archive cannot be read");
+    return kNotChanged;
+  }
   return code;
 }
 

@@ -42,6 +42,7 @@ constexpr int kNoMatch = 11;        // nothing matched
 constexpr int kBadArguments = 16;   // the command line is not one the stand-in knows
 constexpr int kNoArchive = 9;       // the archive does not exist or cannot be read
 constexpr int kListUnreadable = 6;  // the list file is missing
+constexpr int kNotChanged = 10;     // the tool answered 0, but the archive did not change
 
 /// `archive_word` may be a DOS wildcard: every match is tested; the first failing code
 /// (kNoArchive when nothing matches) or 0.
@@ -60,7 +61,9 @@ int extract_members(StandInContext& context, const ArchiveFormat& format,
 int list_members(StandInContext& context, const ArchiveFormat& format,
                  const std::string& archive_word, const std::vector<std::string>& words);
 
-/// Deletes the members matching `words`; kNoMatch (archive untouched) when none does.
+/// Deletes the members matching `words`; kNoMatch (archive untouched) when none does. The
+/// archive is read again afterwards: a member still in it gives kNotChanged, whatever the
+/// tool answered.
 int delete_members(StandInContext& context, const ArchiveFormat& format,
                    const std::string& archive_word, const std::vector<std::string>& words);
 

@@ -6,7 +6,9 @@
 // each name, so the stand-in reads list files and matches members itself, then hands arj
 // exact stored names. `arj d` answers 0 even when it deleted nothing, which the shared
 // delete avoids by deleting only members it has seen. `arj x` would let "a/../../x" out,
-// so x extracts like e, without paths; -2h keeps arj from making hard links.
+// so x extracts like e, without paths; -2h keeps arj from making hard links. arj crashes on
+// a path of about 512 characters, so it runs where the archive or the files are and gets
+// short relative names (tool_path.h).
 //
 // Member names come from the headers (little-endian): 0x60 0xEA, basic header size (2;
 // 0 ends the archive), the basic header (first_hdr_size (1), ..., file type at +6,
@@ -18,6 +20,7 @@
 #include "platform/stand_ins/member_lists.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
+#include "platform/stand_ins/tool_path.h"
 
 namespace upsift {
 namespace {
@@ -58,12 +61,14 @@ std::optional<std::string> read_arj_header(std::ifstream& in) {
 }
 
 int arj_test(StandInContext& context, const std::string& archive) {
-  return run_host_tool(context, {"arj", "t", "-y", archive}).exit_code;
+  ToolPath name(archive);
+  return run_host_tool(context, {"arj", "t", "-y", name.arg()}, name.cwd()).exit_code;
 }
 
 bool arj_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
+  ToolPath name(archive, dir);
   // 1: nothing to extract (every name excluded); 2 and up: damage or a fatal error.
-  return run_host_tool(context, {"arj", "e", "-y", "-x.*", "-2h", archive}, dir).exit_code <= 1;
+  return run_host_tool(context, {"arj", "e", "-y", "-x.*", "-2h", name.arg()}, dir).exit_code <= 1;
 }
 
 std::optional<std::vector<std::string>> arj_members(StandInContext&, const std::string& archive) {
@@ -72,14 +77,16 @@ std::optional<std::vector<std::string>> arj_members(StandInContext&, const std::
 
 int arj_remove(StandInContext& context, const std::string& archive,
                const std::vector<std::string>& names) {
-  std::vector<std::string> argv{"arj", "d", "-y", archive};
+  ToolPath name(archive);
+  std::vector<std::string> argv{"arj", "d", "-y", name.arg()};
   argv.insert(argv.end(), names.begin(), names.end());
-  return run_host_tool(context, argv).exit_code;
+  return run_host_tool(context, argv, name.cwd()).exit_code;
 }
 
 int arj_create(StandInContext& context, const std::string& archive, const std::string& dir,
                const std::vector<std::string>& files) {
-  std::vector<std::string> argv{"arj", "a", "-y", "-x.*", archive};
+  ToolPath name(archive, dir);
+  std::vector<std::string> argv{"arj", "a", "-y", "-x.*", name.arg()};
   // "./" keeps a name beginning with "-" from being read as a switch; arj drops it.
   for (const std::string& file : files) argv.push_back("./" + file);
   return run_host_tool(context, argv, dir).exit_code;

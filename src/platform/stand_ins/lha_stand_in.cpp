@@ -2,18 +2,27 @@
 //
 // lhasa answers 0 for a file that is not an archive at all (it lists nothing), so a test
 // also requires the member list to read to its end with at least one member. lhasa shows
-// and writes all-uppercase MS-DOS names in lower case, which the DOS-side matching does not
-// mind: members are matched without regard to case. lhasa restores links stored in an
+// and writes all-uppercase MS-DOS names in lower case; members are matched without regard
+// to case, and extracted files get their stored names back from the member headers, so a
+// converted archive and the messages keep "README.TXT". lhasa restores links stored in an
 // archive, which safe extraction leaves behind.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
 #include "platform/stand_ins/lzh_archive.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
+#include "platform/stand_ins/tool_path.h"
 
 namespace upsift {
 namespace {
 
 int lzh_test(StandInContext& context, const std::string& archive) {
-  int code = run_host_tool(context, {"lhasa", "t", archive}).exit_code;
+  ToolPath name(archive);
+  int code = run_host_tool(context, {"lhasa", "t", name.arg()}, name.cwd()).exit_code;
   if (code != 0) return code;
   if (!read_lzh_members(archive)) {
     show_line(context, "LHA: not a complete LZH archive");
@@ -22,8 +31,35 @@ int lzh_test(StandInContext& context, const std::string& archive) {
   return 0;
 }
 
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Gives the files lhasa wrote into `dir` the names stored in the archive where lhasa changed
+// only their case. A name stored twice in different cases takes the later spelling, which
+// is the member lhasa wrote last.
+void restore_stored_names(const std::string& archive, const std::string& dir) {
+  auto members = read_lzh_members(archive);
+  if (!members) return;
+  std::map<std::string, std::string> stored;
+  for (const LzhMember& m : *members) {
+    if (!m.directory) stored[upper(member_base_name(m.name))] = member_base_name(m.name);
+  }
+  for (const std::string& written : plain_files_in(dir, "")) {
+    auto spelling = stored.find(upper(written));
+    if (spelling == stored.end() || spelling->second == written) continue;
+    const std::string to = dir + "/" + spelling->second;
+    struct stat existing;
+    if (lstat(to.c_str(), &existing) != 0) rename((dir + "/" + written).c_str(), to.c_str());
+  }
+}
+
 bool lzh_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
-  return run_host_tool(context, {"lhasa", "xif", archive}, dir).exit_code == 0;
+  ToolPath name(archive, dir);
+  bool ok = run_host_tool(context, {"lhasa", "xif", name.arg()}, dir).exit_code == 0;
+  restore_stored_names(archive, dir);
+  return ok;
 }
 
 std::optional<std::vector<std::string>> lzh_members(StandInContext&, const std::string& archive) {

@@ -3,22 +3,27 @@
 // unzip reads the archive name as a wildcard, so its wildcard characters are escaped; it
 // appends ".zip" to a name it cannot open, so the archive's existence is checked first.
 // zip packs with -y so a link is stored as a link and never followed, and deletes with -nw
-// so stored names are taken literally.
+// so stored names are taken literally. Each tool runs in the archive's directory or the one
+// it packs from or extracts into, with short names relative to it (tool_path.h).
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
+#include "platform/stand_ins/tool_path.h"
 #include "platform/stand_ins/zip_directory.h"
 
 namespace upsift {
 namespace {
 
 int zip_test(StandInContext& context, const std::string& archive) {
-  return run_host_tool(context, {"unzip", "-tqq", escape_zip_wildcards(archive)}).exit_code;
+  ToolPath name(archive);
+  return run_host_tool(context, {"unzip", "-tqq", escape_zip_wildcards(name.arg())}, name.cwd())
+      .exit_code;
 }
 
 bool zip_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
+  ToolPath name(archive, dir);
   // 1: warnings only (a link not made, a stripped path); 2 and up: damage.
   int code =
-      run_host_tool(context, {"unzip", "-o", "-j", "-qq", escape_zip_wildcards(archive), "-d", dir})
+      run_host_tool(context, {"unzip", "-o", "-j", "-qq", escape_zip_wildcards(name.arg())}, dir)
           .exit_code;
   return code <= 1;
 }
@@ -27,10 +32,12 @@ std::optional<std::vector<std::string>> zip_members(StandInContext& context,
                                                     const std::string& archive) {
   if (auto names = read_zip_member_names(archive)) return names;
   // Archives this reader does not follow (ZIP64, data in front): ask unzip.
+  ToolPath name(archive);
   ProcessOptions options;
+  options.cwd = name.cwd();
   options.time_limit = context.config.time_limit;
   ProcessResult listing =
-      context.runner.run({"unzip", "-Z1", escape_zip_wildcards(archive)}, options);
+      context.runner.run({"unzip", "-Z1", escape_zip_wildcards(name.arg())}, options);
   if (!listing.started || listing.exit_code != 0) return std::nullopt;
   std::vector<std::string> names;
   size_t start = 0;
@@ -46,14 +53,16 @@ std::optional<std::vector<std::string>> zip_members(StandInContext& context,
 
 int zip_remove(StandInContext& context, const std::string& archive,
                const std::vector<std::string>& names) {
-  std::vector<std::string> argv{"zip", "-q", "-nw", "-d", archive};
+  ToolPath name(archive);
+  std::vector<std::string> argv{"zip", "-q", "-nw", "-d", name.arg()};
   argv.insert(argv.end(), names.begin(), names.end());
-  return run_host_tool(context, argv).exit_code;
+  return run_host_tool(context, argv, name.cwd()).exit_code;
 }
 
 int zip_create(StandInContext& context, const std::string& archive, const std::string& dir,
                const std::vector<std::string>& files) {
-  std::vector<std::string> argv{"zip", "-q", "-y", "-D", archive};
+  ToolPath name(archive, dir);
+  std::vector<std::string> argv{"zip", "-q", "-y", "-D", name.arg()};
   // "./" keeps a name beginning with "-" from being read as an option; zip drops it.
   for (const std::string& file : files) argv.push_back("./" + file);
   return run_host_tool(context, argv, dir).exit_code;

@@ -1,0 +1,99 @@
+// Whole runs on boards that live deep in the host's tree: over 200 characters with blanks,
+// an apostrophe and a non-ASCII letter in the path, and near 1,000 characters. Every format
+// of sound upload passes every check (the real ClamAV included), is converted, and loses
+// its advert; ARC is the target that arc's argument limit used to break.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board.h"
+#include "content_fixtures.h"
+#include "platform/stand_ins/lzh_archive.h"
+#include "platform/stand_ins/member_lists.h"
+#include "platform/stand_ins/zip_directory.h"
+#include "platform/temp_dir_for_test.h"
+
+namespace upsift::whole_run {
+namespace {
+
+std::string diagnostics(const RunResult& r) {
+  std::string text =
+      "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
+  for (const std::string& row : r.screen) text += row + "\n";
+  return text;
+}
+
+bool has(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+std::string cell(const std::string& label) {
+  return "\x1b[0;1;42m " + label + "\x1b[0;1;42m \xB3\x1b[0m";
+}
+
+// The member names as stored, read from the archive's headers, sorted.
+std::vector<std::string> members_of(const std::string& host_path, const std::string& ext) {
+  std::optional<std::vector<std::string>> names;
+  if (ext == "ZIP") names = read_zip_member_names(host_path);
+  if (ext == "ARJ") names = read_arj_member_names(host_path);
+  if (ext == "ARC") names = read_arc_member_names(host_path);
+  if (ext == "LZH") {
+    if (auto lzh = read_lzh_members(host_path)) {
+      names.emplace();
+      for (const LzhMember& m : *lzh) names->push_back(m.name);
+    }
+  }
+  std::vector<std::string> sorted = names.value_or(std::vector<std::string>{"unreadable"});
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+// A ClamAV database that knows the EICAR string, outside the board: [tools.host] commands
+// are split at blanks, and these boards have blanks in their path.
+std::string clamscan_line(const TempDirForTest& db) {
+  std::string hex;
+  for (unsigned char ch : eicar()) {
+    hex += "0123456789abcdef"[ch >> 4];
+    hex += "0123456789abcdef"[ch & 15];
+  }
+  db.write("test.ndb", "Upsift.Test.Eicar:0:*:" + hex + "\n");
+  return "clamscan = \"clamscan --database=" + db.path() + "\"";
+}
+
+TEST(DeepBoard, SoundUploadsPassAreConvertedAndLoseTheirAdverts) {
+  TempDirForTest db;
+  const std::vector<DatedMember> members = {{"README.TXT", "Read me first.\r\n"},
+                                            {"GAME.EXE", noise(4000, 3)},
+                                            {"BBSAD.TXT", "Call the Other Board!\r\n"}};
+  const std::vector<std::string> kept = {"GAME.EXE", "README.TXT"};
+  struct Case {
+    std::string from, to;
+  };
+  for (size_t depth : {230, 990}) {
+    for (const Case& k : {Case{"ARJ", "ARC"}, Case{"ZIP", "ARC"}, Case{"LZH", "ARC"},
+                          Case{"ARC", "ARJ"}, Case{"ARC", "ZIP"}}) {
+      SCOPED_TRACE(std::to_string(depth) + ": " + k.from + " to " + k.to);
+      Board board(depth);
+      ASSERT_GE(board.root().size(), depth);
+      board.ini.push_back("VIRUS TESTER=SCAN");
+      board.host_tools.push_back(clamscan_line(db));
+      board.ini.push_back("CONVERT ARCHIVE TO=" + k.to);
+      board.write("c/KORVANE/UPSIFT/BBSADS", "BBSAD.TXT\r\n");
+      make_archive(board, "c/UP/GAMES." + k.from, members);
+      RunResult r =
+          board.run(RunOptions{CallerLine::Pty, {"NODE=1", "FILE=C:\\UP\\GAMES." + k.from}, ""});
+      ASSERT_EQ(r.exit_code, 0) << diagnostics(r);
+      for (const char* label : {"CRC", "VIRUS", "CONVERT"}) {
+        EXPECT_TRUE(has(r.caller, cell(label))) << label << "\n" << diagnostics(r);
+      }
+      EXPECT_TRUE(has(r.caller, "Upload Converted to \x1b[0;1;37mGAMES." + k.to));
+      EXPECT_TRUE(has(r.caller, "BBS Advertising Removed.")) << diagnostics(r);
+      EXPECT_FALSE(board.exists("c/UP/GAMES." + k.from));
+      EXPECT_EQ(members_of(board.host("c/UP/GAMES." + k.to), k.to), kept);
+      EXPECT_FALSE(board.exists("c/JUNK/ERRORS.RPT")) << board.read("c/JUNK/ERRORS.RPT");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace upsift::whole_run
