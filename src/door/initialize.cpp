@@ -185,6 +185,7 @@ class DoorStartup {
     request.flow = s_.FlowControl;
     request.fossil = s_.UseFossil == 1;
     if (s_.HandedOverHandle) request.fossil_descriptor = *s_.HandedOverHandle;
+    request.telnet = s_.TelnetLine;
     const int status = p_.port.open(request);
     // The status word is the IRQ in use; an IRQ cleared on purpose (automatic rate, or none
     // given) stays cleared, so the report shows no IRQ the door did not ask for.

@@ -221,6 +221,7 @@ TEST_F(InitializeTest, Door32TelnetUsesTheHandedOverSocket) {
   ASSERT_EQ(start(""), kReturned);
   EXPECT_TRUE(request().fossil);
   EXPECT_EQ(request().fossil_descriptor, 7);
+  EXPECT_TRUE(request().telnet);
   EXPECT_EQ(session.LocalMode, 0);
   EXPECT_EQ(session.PortIrq, 0x1954);
 }
