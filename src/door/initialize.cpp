@@ -134,7 +134,7 @@ class DoorStartup {
       s_.DropPath = s_.DropDir + "\\PCBOARD.SYS";
     }
     auto format = drop_format_of(values_.drop_name);
-    if (!format) fail_unlisted_drop_file(t_, values_.drop_name);
+    if (!format) fail_unlisted_drop_file(s_, t_, values_.drop_name);
     if (read_drop_file_of(*format) != 0) fail_drop_file_unreadable(s_, t_);
   }
 
@@ -191,7 +191,8 @@ class DoorStartup {
     // given) stays cleared, so the report shows no IRQ the door did not ask for.
     s_.PortIrq = (request.fossil || request.irq != 0) ? clamp_to<int16_t>(status) : int16_t{0};
     s_.ComPort = values_.saved_port;
-    if (s_.UseFossil == 1 && s_.PortIrq != kFossilPresent) fail_no_fossil(t_);
+    if (s_.UseFossil == 1 && s_.PortIrq != kFossilPresent)
+      fail_no_fossil(t_, request.fossil_descriptor);
   }
 
   void finish() {
