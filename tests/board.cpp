@@ -61,6 +61,18 @@ void set_nonblocking(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// Reads until nothing more has come for a moment: a pty hands on what was written to its
+// other side a little later, and a hang-up must not cut off bytes already written.
+void drain(int fd, std::string& into) {
+  if (fd < 0) return;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+    const size_t before = into.size();
+    read_available(fd, into);
+    if (into.size() == before) return;
+  }
+}
+
 // The high-water mark of a running process's resident memory, in kB (0 once it is gone).
 long resident_peak_kb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -77,6 +89,7 @@ struct ChildSetup {
   int stdout_fd = -1;  // -1: the out file
   std::string out_path, err_path;
   std::vector<std::string> argv, env;
+  std::string controlling_terminal;  // "": none
 };
 
 pid_t start_child(const ChildSetup& setup) {
@@ -89,6 +102,8 @@ pid_t start_child(const ChildSetup& setup) {
   if (pid != 0) return pid;
   // The child: its own session, so the test's terminal is nothing to it.
   setsid();
+  // Opened without O_NOCTTY by a session leader, a terminal becomes the controlling one.
+  if (!setup.controlling_terminal.empty()) open(setup.controlling_terminal.c_str(), O_RDWR);
   if (chdir(setup.cwd.c_str()) != 0) _exit(126);
   int in = setup.stdin_fd >= 0 ? setup.stdin_fd : open("/dev/null", O_RDONLY);
   int out = setup.stdout_fd >= 0 ? setup.stdout_fd
@@ -267,16 +282,19 @@ void Board::damage(const std::string& rel, size_t from, size_t count) const {
   write(rel, bytes);
 }
 
-void Board::write_config(const std::string& com1) const {
+void Board::write_config(const std::string& com1, bool mirror) const {
   std::ostringstream toml;
   toml << "[drives]\nC = \"" << host("c") << "\"\nD = \"" << host("d") << "\"\n\n"
        << "[tools]\ntime_limit = 60\n\n[tools.programs]\n";
   for (const std::string& line : programs) toml << line << "\n";
   toml << "\n[tools.host]\n";
   for (const std::string& line : host_tools) toml << line << "\n";
-  toml << "\n[serial]\ncom1 = \"" << com1 << "\"\nfossil = \"stdio\"\n\n"
-       << "[screen]\nmirror = \"off\"\ndump = \"" << host("screen.dump") << "\"\n\n"
+  toml << "\n[serial]\ncom1 = \"" << com1 << "\"\nfossil = \"stdio\"\n";
+  for (const std::string& line : serial) toml << line << "\n";
+  toml << "\n[screen]\nmirror = \"" << (mirror ? "auto" : "off") << "\"\ndump = \""
+       << host("screen.dump") << "\"\n\n"
        << "[keyboard]\nsource = \"none\"\n\n[timing]\npause_scale = 0\n";
+  for (const std::string& line : toml_tail) toml << line << "\n";
   write("upsift.toml", toml.str());
 }
 
@@ -299,7 +317,23 @@ RunResult Board::run(const RunOptions& options) {
     caller_fd = pair[0];
     child_end = pair[1];
   }
-  write_config(com1);
+  int sysop_fd = -1, sysop_slave = -1;
+  std::string sysop_tty;
+  if (options.sysop_terminal) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&sysop_fd, &sysop_slave, nullptr, nullptr, &size) != 0) {
+      throw std::runtime_error("openpty failed");
+    }
+    termios raw{};
+    tcgetattr(sysop_slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(sysop_slave, TCSANOW, &raw);
+    sysop_tty = ttyname(sysop_slave);
+    set_nonblocking(sysop_fd);
+  }
+  write_config(com1, options.sysop_terminal);
   write("c/KORVANE/KORVANE.INI", join_crlf(ini));
   std::error_code ec;
   fs::remove(host("screen.dump"), ec);
@@ -310,6 +344,7 @@ RunResult Board::run(const RunOptions& options) {
   setup.stdout_fd = child_end;
   setup.out_path = host("stdout.txt");
   setup.err_path = host("stderr.txt");
+  setup.controlling_terminal = sysop_tty;
   setup.argv.push_back(std::string(UPSIFT_BINARY_DIR) + "/upsift");
   for (const std::string& a : options.args) setup.argv.push_back(a);
   const char* path = getenv("PATH");
@@ -336,8 +371,11 @@ RunResult Board::run(const RunOptions& options) {
       usleep(1000);
     }
     result.peak_rss_kb = std::max(result.peak_rss_kb, resident_peak_kb(pid));
+    if (sysop_fd >= 0) read_available(sysop_fd, result.sysop);
     if (!hang_up_when.empty() && fs::exists(hang_up_when)) {
-      if (caller_fd >= 0) read_available(caller_fd, result.caller);
+      drain(caller_fd, result.caller);
+      drain(sysop_fd, result.sysop);
+      result.sysop_at_hang_up = result.sysop;
       close(caller_fd);
       caller_fd = -1;
       if (pty_slave >= 0) close(pty_slave);
@@ -351,6 +389,7 @@ RunResult Board::run(const RunOptions& options) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       result.peak_rss_with_tools_kb = usage.ru_maxrss;
       if (caller_fd >= 0) read_available(caller_fd, result.caller);
+      drain(sysop_fd, result.sysop);
       result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       break;
     }
@@ -362,6 +401,8 @@ RunResult Board::run(const RunOptions& options) {
   }
   if (caller_fd >= 0) close(caller_fd);
   if (pty_slave >= 0) close(pty_slave);
+  if (sysop_fd >= 0) close(sysop_fd);
+  if (sysop_slave >= 0) close(sysop_slave);
 
   result.errors = read("stderr.txt");
   std::istringstream dump(read("screen.dump"));

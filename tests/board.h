@@ -21,6 +21,9 @@ struct RunOptions {
   std::vector<std::string> args;
   /// Hang up the caller's line once this host file exists ("": never).
   std::string hang_up_when;
+  /// Give the door a controlling terminal (a pseudo-terminal of 80 x 25) with the screen
+  /// mirror on, so the local screen can be watched while the door runs.
+  bool sysop_terminal = false;
 };
 
 struct RunResult {
@@ -32,6 +35,8 @@ struct RunResult {
   double seconds = 0;                // wall time from start to exit
   long peak_rss_kb = 0;              // the door process's own peak resident memory (VmHWM)
   long peak_rss_with_tools_kb = 0;   // the largest of the door and the tools it ran
+  std::string sysop;                 // what the screen mirror drew (with sysop_terminal)
+  std::string sysop_at_hang_up;      // what it had drawn when the caller hung up
 
   /// True when a row of the dumped screen holds the text.
   bool screen_shows(const std::string& text) const;
@@ -65,6 +70,10 @@ class Board {
   std::vector<std::string> programs;
   /// Extra lines for upsift.toml's [tools.host] table (Linux tool -> command).
   std::vector<std::string> host_tools;
+  /// Extra lines for upsift.toml's [serial] table ("telnet = true").
+  std::vector<std::string> serial;
+  /// Lines appended at the end of upsift.toml, for tables of their own ("[door]", ...).
+  std::vector<std::string> toml_tail;
 
   struct Caller {
     std::string name = "JOHN SMITH";
@@ -89,7 +98,7 @@ class Board {
   RunResult run(const RunOptions& options);
 
  private:
-  void write_config(const std::string& com1) const;
+  void write_config(const std::string& com1, bool mirror = false) const;
   std::string archive(const std::vector<std::string>& command_before_members,
                       const std::vector<std::pair<std::string, std::string>>& members,
                       const std::string& name);

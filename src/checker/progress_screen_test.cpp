@@ -50,7 +50,7 @@ TEST(ProgressScreen, FrameBytesMatchTheLayoutTable) {
   std::string golden = golden_bytes();
   ASSERT_FALSE(golden.empty());
   DRAWSCREEN(rig.c);
-  EXPECT_EQ(rig.port.sent, "\x1b[0m\x1b[2J" + golden);
+  EXPECT_EQ(rig.port.sent, "\x1b[0m\x1b[2J\x1b[H" + golden);
   EXPECT_EQ(rig.session.CurrentRoutine, "DRAWSCREEN");
 
   // The local screen shows the same frame through the local interpreter.

@@ -102,7 +102,9 @@ bool derive_settings(RunState& s, Session& session, const std::string& korvane_p
   if (!korvane_path.empty()) session.KorvaneDir = korvane_dir_of(korvane_path);
   s.NulSuffix = s.CommandLine.find("DIAG") != std::string::npos ? "" : " >NUL";
   if (s.CheckDate == "DELETE") s.CheckDate = "DEL";
-  if (s.CheckCdroms.empty()) s.CheckCdroms = "0";
+  // Short values are built as new strings, not assigned from literals: GCC 12 at -O3 takes
+  // such an assignment, once inlined, for an overlapping copy (a false -Wrestrict).
+  if (s.CheckCdroms.empty()) s.CheckCdroms = std::string(1, '0');
   if (!s.JunkDir.empty() && s.JunkDir.back() == '\\') s.JunkDir.pop_back();
   if (!old_file_date_valid(s.OldFileDate)) return false;
   s.DupeBatch = node_batch_name(s.DupeBatch, session.NodeNumber, session.NodeCount);
@@ -110,8 +112,8 @@ bool derive_settings(RunState& s, Session& session, const std::string& korvane_p
 }
 
 void form_work_locations(RunState& s, const Session& session) {
-  if (s.WorkDrive.empty()) s.WorkDrive = "C";
-  s.WorkDrive = s.WorkDrive.substr(0, 1) + ":";
+  const char letter = s.WorkDrive.empty() ? 'C' : s.WorkDrive[0];
+  s.WorkDrive = std::string{letter, ':'};  // built anew, as above
   s.WorkDir = s.WorkDrive + "\\UPWORK" + std::to_string(session.NodeNumber);
 }
 

@@ -1,6 +1,7 @@
 // DOOR32.SYS: the 11-line drop file of socket-door BBSes. Line 1 says how the caller is
 // connected: 0 local, 1 a serial port (line 2 its number), 2 telnet (line 2 the socket the
-// BBS handed over, used like a FOSSIL connection). A short file keeps what was read.
+// BBS handed over, used like a FOSSIL connection that speaks telnet). A short file keeps
+// what was read.
 #include "door/drop_file_fields.h"
 #include "door/drop_file_lines.h"
 #include "door/drop_file_readers.h"
@@ -23,6 +24,7 @@ void connect_by(Session& s, int64_t comm_type, std::optional<int64_t> handle) {
     local_from_port(s);
   } else if (comm_type == kTelnet) {
     s.UseFossil = 1;
+    s.TelnetLine = true;
     if (handle) s.HandedOverHandle = clamp_to<int32_t>(*handle);
     s.LocalMode = 0;
   }

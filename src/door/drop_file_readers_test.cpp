@@ -411,6 +411,7 @@ TEST(Door32SysReader, ReadsEveryUsedLine) {
        [](const Session& s) {
          EXPECT_EQ(s.UseFossil, 1);
          EXPECT_EQ(s.HandedOverHandle, 7);
+         EXPECT_TRUE(s.TelnetLine);
          EXPECT_EQ(s.LocalMode, 0);
          EXPECT_EQ(s.ComPort, 0);
          EXPECT_EQ(s.ConnectBaud, 115200);
@@ -427,6 +428,7 @@ TEST(Door32SysReader, ReadsEveryUsedLine) {
          EXPECT_EQ(s.ComPort, 2);
          EXPECT_EQ(s.LocalMode, 0);
          EXPECT_FALSE(s.HandedOverHandle);
+         EXPECT_FALSE(s.TelnetLine);
        }},
       {"local", door32({{1, "0"}}),
        [](const Session& s) {

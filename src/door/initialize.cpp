@@ -137,7 +137,7 @@ class DoorStartup {
       s_.DropPath = s_.DropDir + "\\PCBOARD.SYS";
     }
     auto format = drop_format_of(values_.drop_name);
-    if (!format) fail_unlisted_drop_file(t_, values_.drop_name);
+    if (!format) fail_unlisted_drop_file(s_, t_, values_.drop_name);
     if (read_drop_file_of(*format) != 0) fail_drop_file_unreadable(s_, t_);
   }
 
@@ -188,12 +188,14 @@ class DoorStartup {
     request.flow = s_.FlowControl;
     request.fossil = s_.UseFossil == 1;
     if (s_.HandedOverHandle) request.fossil_descriptor = *s_.HandedOverHandle;
+    request.telnet = s_.TelnetLine;
     const int status = p_.port.open(request);
     // The status word is the IRQ in use; an IRQ cleared on purpose (automatic rate, or none
     // given) stays cleared, so the report shows no IRQ the door did not ask for.
     s_.PortIrq = (request.fossil || request.irq != 0) ? clamp_to<int16_t>(status) : int16_t{0};
     s_.ComPort = values_.saved_port;
-    if (s_.UseFossil == 1 && s_.PortIrq != kFossilPresent) fail_no_fossil(t_);
+    if (s_.UseFossil == 1 && s_.PortIrq != kFossilPresent)
+      fail_no_fossil(t_, request.fossil_descriptor);
   }
 
   void finish() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -65,6 +66,7 @@ class InitializeTest : public ::testing::Test {
                         auto it = environment.find(name);
                         return it == environment.end() ? std::string() : it->second;
                       }};
+    platform.error_line = [this](const std::string& line) { error_lines.push_back(line); };
     Terminal terminal(session, platform);
     try {
       ini = initialize(session, terminal);
@@ -105,6 +107,7 @@ class InitializeTest : public ::testing::Test {
   NoKeyboard keyboard;
   FakeClock clock{762516000};  // 1994-03-01 10:00:00
   std::map<std::string, std::string> environment;
+  std::vector<std::string> error_lines;  // what went to standard error
   // The session as the checker hands it over.
   static Session fresh_session() {
     Session s;
@@ -231,6 +234,7 @@ TEST_F(InitializeTest, Door32TelnetUsesTheHandedOverSocket) {
   ASSERT_EQ(start(""), kReturned);
   EXPECT_TRUE(request().fossil);
   EXPECT_EQ(request().fossil_descriptor, 7);
+  EXPECT_TRUE(request().telnet);
   EXPECT_EQ(session.LocalMode, 0);
   EXPECT_EQ(session.PortIrq, 0x1954);
 }
@@ -374,6 +378,95 @@ TEST_F(InitializeTest, FossilWithoutAHandedOverConnection) {
   EXPECT_EQ(text_area(), "\n* Error - Could Not Open Fossil Driver *\n");
   EXPECT_EQ(screen.cell(2, 1).attr & 0x0F, 15);
   EXPECT_EQ(port.closes, 1);
+}
+
+TEST_F(InitializeTest, EveryFailureWritesOneLineForTheLogAndEndsWithTheConfiguredCode) {
+  const std::string host_ini = tmp / "c/KORVANE/KORVANE.INI";
+  struct {
+    const char* name;
+    std::string ini_lines;  // KORVANE.INI of a three-node board, "" for none
+    std::string command_line;
+    bool door_sys;
+    int port_result;
+    std::vector<std::string> parts;  // in the line, in this order
+  } cases[] = {
+      {"no KORVANE.INI",
+       "",
+       "",
+       false,
+       0x1954,
+       {"upsift: start-up failed: KORVANE.INI not found: C:\\KORVANE\\KORVANE.INI (" + host_ini +
+            "); ",
+        "KORVANE environment variable"}},
+      {"KORVANE.INI outside every drive",
+       "",
+       "INI=/outside/k.ini",
+       false,
+       0x1954,
+       {"KORVANE.INI /outside/k.ini lies outside every drive", "[drives]"}},
+      {"wrong node",
+       "BBS NAME=B\r\nNODES=3\r\nNODE1=C:\\BBS\\DOOR.SYS\r\n",
+       "NODE=4",
+       false,
+       0x1954,
+       {"node 4 is not one of the 3 nodes of NODES= in KORVANE.INI C:\\KORVANE\\KORVANE.INI (" +
+            host_ini + ")",
+        "NODE=n"}},
+      {"no BBS name",
+       "NODES=3\r\nNODE1=C:\\BBS\\DOOR.SYS\r\n",
+       "",
+       false,
+       0x1954,
+       {"no BBS NAME= in KORVANE.INI C:\\KORVANE\\KORVANE.INI", "add a line BBS NAME="}},
+      {"no node line",
+       "BBS NAME=B\r\nNODES=3\r\n",
+       "",
+       false,
+       0x1954,
+       {"no NODE1= line in KORVANE.INI", "add NODE1="}},
+      {"unlisted drop file",
+       "BBS NAME=B\r\nNODES=3\r\nNODE1=C:\\BBS\\EXITINFO.BBS\r\n",
+       "",
+       false,
+       0x1954,
+       {"no reader for the drop file EXITINFO.BBS named by NODE1= in", "DOOR.SYS"}},
+      {"drop file missing",
+       "BBS NAME=B\r\nNODES=3\r\nNODE1=C:\\BBS\\DOOR.SYS\r\n",
+       "",
+       false,
+       0x1954,
+       {"cannot read the drop file C:\\BBS\\DOOR.SYS (" + (tmp / "c/BBS/DOOR.SYS") +
+            ") named by NODE1= in KORVANE.INI",
+        "check that the BBS writes"}},
+      {"no FOSSIL",
+       "BBS NAME=B\r\nNODES=3\r\nNODE1=C:\\BBS\\DOOR.SYS\r\n",
+       "FOSSIL",
+       true,
+       4,
+       {"serial.fossil = \"stdio\"", "is not open for writing", "[serial] fossil"}},
+  };
+  for (int exit_code : {0, 3}) {
+    config.startup_failure_exit = exit_code;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::filesystem::remove(tmp / "c/KORVANE/KORVANE.INI");
+      std::filesystem::remove(tmp / "c/BBS/DOOR.SYS");
+      if (!c.ini_lines.empty()) write("KORVANE/KORVANE.INI", c.ini_lines);
+      if (c.door_sys) write("BBS/DOOR.SYS", door_sys());
+      environment["KORVANE"] = "C:\\KORVANE\\KORVANE.INI";
+      port.open_result = c.port_result;
+      session = fresh_session();
+      error_lines.clear();
+      EXPECT_EQ(start(c.command_line), exit_code) << text_area();
+      ASSERT_EQ(error_lines.size(), 1u);
+      size_t at = 0;
+      for (const std::string& part : c.parts) {
+        at = error_lines[0].find(part, at);
+        EXPECT_NE(at, std::string::npos) << part << "\n in: " << error_lines[0];
+        if (at == std::string::npos) break;
+      }
+    }
+  }
 }
 
 TEST_F(InitializeTest, ShortStrictDropFileGoesToTheErrorTrap) {

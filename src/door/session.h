@@ -55,6 +55,8 @@ struct Session {
   /// The connection a DOOR32.SYS telnet session hands over (its socket handle); unset
   /// means the connection the host configuration names (serial.fossil).
   std::optional<int32_t> HandedOverHandle;
+  /// The drop file says the caller is on telnet (DOOR32.SYS comm type 2).
+  bool TelnetLine = false;
 };
 
 }  // namespace upsift

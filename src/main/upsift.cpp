@@ -68,6 +68,7 @@ int run_door(const HostConfig& config, const std::string& command_line) {
                     clock,  command_line, environment_variable};
   auto census = make_archive_census(*files, config, runner);
   platform.census = census.get();
+  platform.error_line = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   Session session;
   RunState state;
   Terminal terminal(session, platform);

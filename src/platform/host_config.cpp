@@ -49,6 +49,7 @@ class Reader {
         {"drives", &Reader::read_drives},     {"tools", &Reader::read_tools},
         {"serial", &Reader::read_serial},     {"screen", &Reader::read_screen},
         {"keyboard", &Reader::read_keyboard}, {"timing", &Reader::read_timing},
+        {"door", &Reader::read_door},
     };
     for (const auto& [key, node] : root) {
       const std::string name(key.str());
@@ -75,6 +76,11 @@ class Reader {
                      "must be from " + std::to_string(low) + " to " + std::to_string(high));
     }
     return v;
+  }
+
+  bool boolean(const toml::node& node, const std::string& key) {
+    if (!node.is_boolean()) complain_.fail(node.source(), key, "expected true or false");
+    return node.as_boolean()->get();
   }
 
   std::string choice(const toml::node& node, const std::string& key,
@@ -159,6 +165,8 @@ class Reader {
         config_.fossil = fossil(node, full);
       } else if (name == "charset") {
         config_.charset = choice(node, full, {"cp437", "utf-8"});
+      } else if (name == "telnet") {
+        config_.telnet = boolean(node, full);
       } else {
         complain_.fail(key.source(), full, "unknown key");
       }
@@ -210,6 +218,15 @@ class Reader {
       const double v = node.value<double>().value_or(-1);
       if (!(v >= 0 && v <= 100)) complain_.fail(node.source(), full, "must be from 0 to 100");
       config_.pause_scale = v;
+    }
+  }
+
+  void read_door(const toml::table& table) {
+    for (const auto& [key, node] : table) {
+      const std::string name(key.str());
+      const std::string full = "door." + name;
+      if (name != "startup_failure_exit") complain_.fail(key.source(), full, "unknown key");
+      config_.startup_failure_exit = static_cast<int>(integer(node, full, 0, 255));
     }
   }
 

@@ -29,6 +29,9 @@ struct HostConfig {
   std::string com[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
   std::string fossil = "stdio";   // "stdio" or "fd:N"
   std::string charset = "cp437";  // or "utf-8"
+  /// The handed-over connection (serial.fossil) is a telnet socket: a data byte 0xFF goes
+  /// out as 0xFF 0xFF. A DOOR32.SYS telnet session is one whatever this says.
+  bool telnet = false;
 
   std::string mirror = "auto";  // "auto" or "off"
   std::string dump;             // host path, "" = none
@@ -36,6 +39,9 @@ struct HostConfig {
   std::string keyboard = "auto";  // "auto", "none" or a host file
 
   double pause_scale = 1.0;
+
+  /// The exit code of a start-up failure ([door] startup_failure_exit, 0..255).
+  int startup_failure_exit = 0;
 
   /// The file it was read from ("" for the defaults).
   std::string source;

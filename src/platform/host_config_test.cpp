@@ -21,6 +21,8 @@ TEST(HostConfigTest, EmptyFileGivesTheDefaults) {
   EXPECT_EQ(c.dump, "");
   EXPECT_EQ(c.keyboard, "auto");
   EXPECT_EQ(c.pause_scale, 1.0);
+  EXPECT_FALSE(c.telnet);
+  EXPECT_EQ(c.startup_failure_exit, 0);
   EXPECT_EQ(c.source, "upsift.toml");
 }
 
@@ -35,10 +37,11 @@ TEST(HostConfigTest, ReadsEveryKey) {
                            "[tools.programs]\nscan = \"/opt/scan\"\n"
                            "[tools.host]\nclamscan = \"clamdscan --fdpass\"\n"
                            "[serial]\ncom2 = \"/dev/ttyUSB0\"\nfossil = \"fd:5\"\n"
-                           "charset = \"utf-8\"\n"
+                           "charset = \"utf-8\"\ntelnet = true\n"
                            "[screen]\nmirror = \"off\"\ndump = \"/tmp/screen.txt\"\n"
                            "[keyboard]\nsource = \"none\"\n"
-                           "[timing]\npause_scale = 0\n";
+                           "[timing]\npause_scale = 0\n"
+                           "[door]\nstartup_failure_exit = 1\n";
   const HostConfig c = parse_host_config(text, "f.toml");
   EXPECT_EQ(c.drives, (std::map<char, std::string>{{'C', tmp / "bbs"}, {'D', tmp / "work/"}}));
   EXPECT_EQ(c.tool_search, (std::vector<std::string>{"/opt/dos", "/srv/bin"}));
@@ -54,6 +57,8 @@ TEST(HostConfigTest, ReadsEveryKey) {
   EXPECT_EQ(c.dump, "/tmp/screen.txt");
   EXPECT_EQ(c.keyboard, "none");
   EXPECT_EQ(c.pause_scale, 0.0);
+  EXPECT_TRUE(c.telnet);
+  EXPECT_EQ(c.startup_failure_exit, 1);
 }
 
 TEST(HostConfigTest, MistakesAreOneLineNamingFileLineAndKey) {
@@ -81,6 +86,10 @@ TEST(HostConfigTest, MistakesAreOneLineNamingFileLineAndKey) {
       {"[screen]\nmirror = \"on\"\n", "f.toml:2: screen.mirror: must be \"auto\" or \"off\""},
       {"[keyboard]\nsource = 1\n", "f.toml:2: keyboard.source: expected a string"},
       {"[timing]\npause_scale = \"fast\"\n", "f.toml:2: timing.pause_scale: expected a number"},
+      {"[serial]\ntelnet = \"yes\"\n", "f.toml:2: serial.telnet: expected true or false"},
+      {"[door]\nstartup_failure_exit = 256\n",
+       "f.toml:2: door.startup_failure_exit: must be from 0 to 255"},
+      {"[door]\nstartup_exit = 1\n", "f.toml:2: door.startup_exit: unknown key"},
   };
   for (const Case& c : cases) {
     try {

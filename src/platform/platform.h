@@ -29,6 +29,9 @@ struct Platform {
   std::function<std::string(const std::string&)> environment;
   /// Counts the member files of an archive; nothing set means no archive can be counted.
   ArchiveCensus* census = nullptr;
+  /// Writes one line to the program's standard error (the BBS's log); nothing set means
+  /// nowhere.
+  std::function<void(const std::string&)> error_line = nullptr;
 };
 
 }  // namespace upsift

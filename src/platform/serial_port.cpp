@@ -85,7 +85,8 @@ class PosixSerialPort final : public SerialPort {
   explicit PosixSerialPort(const HostConfig& config)
       : com_{config.com[0], config.com[1], config.com[2], config.com[3]},
         fossil_(config.fossil),
-        utf8_(config.charset == "utf-8") {}
+        utf8_(config.charset == "utf-8"),
+        fossil_is_telnet_(config.telnet) {}
   ~PosixSerialPort() override { close(); }
 
   int open(const SerialOpenRequest& request) override;
@@ -112,6 +113,7 @@ class PosixSerialPort final : public SerialPort {
   std::string com_[4];
   std::string fossil_;
   bool utf8_;
+  bool fossil_is_telnet_;  // serial.telnet: the configured handed-over line is telnet
 
   int fd_ = -1;
   bool open_ = false;
@@ -123,6 +125,7 @@ class PosixSerialPort final : public SerialPort {
   bool dcd_fresh_ = false;  // DCD read since the last write
   bool trouble_ = false;    // the last write was partial or had to wait
   bool lost_ = false;
+  bool telnet_ = false;  // 0xFF is doubled on this line
   int watch_ = 0;
   std::string queue_;
   SerialCounters counters_;
@@ -133,6 +136,8 @@ int PosixSerialPort::open(const SerialOpenRequest& request) {
   counters_ = {};
   const int status =
       request.fossil ? open_handed_over(request.fossil_descriptor) : open_device(request);
+  telnet_ = open_ && request.fossil &&
+            (request.telnet || (request.fossil_descriptor < 0 && fossil_is_telnet_));
   if (open_) {
     g_hangup_signal = 0;
     set_disposition(SIGHUP, note_hangup, SA_RESTART);
@@ -223,9 +228,12 @@ int PosixSerialPort::send_char(uint8_t ch) {
   if (!open_ || (watch_ == 1 && known_lost())) return 0;
   ++counters_.bytes_queued;
   if (utf8_ && ch >= 0x80) {
-    queue_ += cp437_to_utf8(ch);
+    queue_ += cp437_to_utf8(ch);  // UTF-8 never holds 0xFF
   } else {
     queue_ += static_cast<char>(ch);
+    // On telnet 0xFF is IAC, the start of a command: a data byte 0xFF is sent twice, or the
+    // client would take it and the byte after it as a command and show neither.
+    if (telnet_ && ch == 0xFF) queue_ += static_cast<char>(ch);
   }
   if (queue_.size() >= kRunLimit) flush();
   return 1;
@@ -298,12 +306,14 @@ void PosixSerialPort::close() {
   dcd_fresh_ = false;
   trouble_ = false;
   lost_ = false;
+  telnet_ = false;
   watch_ = 0;
   queue_.clear();
 }
 
 std::string PosixSerialPort::identification() {
-  return "Upsift serial kit for Linux" + (open_ ? ", " + line_name_ : std::string());
+  return "Upsift serial kit for Linux" +
+         (open_ ? ", " + line_name_ + (telnet_ ? " (telnet)" : "") : std::string());
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ struct SerialOpenRequest {
   /// With fossil: the descriptor of that connection when the drop file names one (a
   /// DOOR32.SYS socket handle); -1 = the configuration's serial.fossil.
   int fossil_descriptor = -1;
+  /// With fossil: the drop file says the connection is a telnet socket (DOOR32.SYS comm
+  /// type 2). The configuration's serial.telnet says the same for its serial.fossil line.
+  /// On telnet a data byte 0xFF (IAC) goes out doubled; what the client sends stays unread.
+  bool telnet = false;
 };
 
 class SerialPort {

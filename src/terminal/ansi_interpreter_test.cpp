@@ -152,7 +152,7 @@ TEST(AnsiInterpreter, TranscriptsWholeAndSplitAtEveryByte) {
 TEST(AnsiInterpreter, ClearSequenceThroughTheTerminalClearsTheCallerTwice) {
   TerminalRig rig;
   rig.terminal.PUTS("abc\x1b[2J");
-  EXPECT_EQ(rig.port.sent, "abc\x1b[2J\x1b[0m\x1b[2J");
+  EXPECT_EQ(rig.port.sent, "abc\x1b[2J\x1b[0m\x1b[2J\x1b[H");
   EXPECT_EQ(screen_row(rig.screen, 1), "");
 }
 

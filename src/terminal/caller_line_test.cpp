@@ -75,7 +75,7 @@ TEST(CallerLine, LeaveHandsTheLineBackExactlyAndConnected) {
   line.rig->terminal.CLEARSCR();
   line.rig->terminal.CPRINT("`Tests Complete.", 0, 1);
   EXPECT_EQ(line.rig->exit_code_of([&] { line.rig->terminal.LEAVE(); }), 0);
-  EXPECT_EQ(line.pty.drain(), "\x1b[0m\x1b[2J\x1b[0;1;32mTests Complete.\r\n");
+  EXPECT_EQ(line.pty.drain(), "\x1b[0m\x1b[2J\x1b[H\x1b[0;1;32mTests Complete.\r\n");
   EXPECT_TRUE(same_settings(line.pty.settings(), line.before));
   ASSERT_EQ(write(line.pty.slave, "BBS menu", 8), 8);
   EXPECT_EQ(line.pty.drain(), "BBS menu");

@@ -67,7 +67,10 @@ void Terminal::CLEARSCR() {
   screen.set_cursor(1, 1);
   if (session_.LocalMode == 0) {
     if (session_.ColorMode != 0) {
-      platform_.port.send_string("\x1b[0m\x1b[2J");
+      // VT-style terminals keep the cursor where it was on a clear, where DOS's ANSI driver
+      // homed it; without the home the frame drawn next would start wherever the BBS's own
+      // text left the cursor.
+      platform_.port.send_string("\x1b[0m\x1b[2J\x1b[H");
     } else {
       platform_.port.send_char(12);
     }

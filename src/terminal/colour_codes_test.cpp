@@ -185,7 +185,7 @@ TEST(CallerOutput, GotoxyClearscrNewlinesAnsionly) {
   EXPECT_EQ(rig.screen.cell(5, 7).ch, 'x');
   rig.port.sent.clear();
   rig.terminal.CLEARSCR();
-  EXPECT_EQ(rig.port.sent, "\x1b[0m\x1b[2J");
+  EXPECT_EQ(rig.port.sent, "\x1b[0m\x1b[2J\x1b[H");  // homed: VT clients keep the cursor
   EXPECT_EQ(screen_row(rig.screen, 5), "");
   EXPECT_EQ(rig.screen.cursor_row(), 1);
   rig.session.ColorMode = 0;

@@ -1,12 +1,13 @@
 // The orderly return to the BBS: the caller's line is handed back without hanging up, the
-// status lines are cleared, and the program ends with exit code 0.
+// status lines are cleared, and the program ends with exit code 0 (a start-up failure may
+// hand over the code the sysop configured for it).
 #include "platform/run_time_error.h"
 #include "terminal/colour_codes.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
 
-void Terminal::LEAVE() {
+void Terminal::LEAVE(int exit_code) {
   LocalScreen& screen = platform_.screen;
   screen.set_color(local_default_color(session_), 0);
   if (session_.LocalMode == 0) platform_.port.close();
@@ -16,7 +17,7 @@ void Terminal::LEAVE() {
   screen.show_cursor(true);
   screen.clear_rows(24, 25, screen.attribute());
   screen.present();
-  throw ProgramExit(0);
+  throw ProgramExit(exit_code);
 }
 
 }  // namespace upsift

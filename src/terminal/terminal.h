@@ -60,7 +60,8 @@ class Terminal {
   void TIMECHK();
 
   // --- Return to the BBS -----------------------------------------------------------------
-  [[noreturn]] void LEAVE();
+  /// Ends with exit code 0, or the given one (a start-up failure's configured code).
+  [[noreturn]] void LEAVE(int exit_code = 0);
 
   Session& session() { return session_; }
   Platform& platform() { return platform_; }
