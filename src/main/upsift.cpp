@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "checker/check_sequence.h"
 #include "checker/checker.h"
+#include "main/program_info.h"
 #include "platform/archive_census.h"
 #include "platform/controlling_terminal.h"
 #include "platform/dos_command_interpreter.h"
@@ -90,10 +92,40 @@ int run_door(const HostConfig& config, const std::string& command_line) {
   return exit_code;
 }
 
+constexpr char kUsage[] = R"usage(Usage: upsift NODE=n FILE=X:\PATH\NAME.EXT [UPDESC=FILE] [WORD...]
+       upsift --help | --version
+
+Checks one upload as a BBS door. The BBS runs it on the caller's node right after
+the upload; the words may stand in any order and any case. FILE=, UPDESC= and INI=
+may also be Linux paths below a drive of the host configuration.
+
+Words: LOCAL, DIAG, COLOR OFF, INI=PATH, FOSSIL, DETECT, OFFLINE, STATUS,
+       DATA=PCBOARD.SYS
+
+Environment:
+  UPSIFT_CONFIG  the host configuration (else /etc/upsift/upsift.toml)
+  KORVANE        the path of KORVANE.INI, unless INI= names it
+
+Exit codes for the BBS: 0 done or not tested, 1 rejected, 62 carrier lost.
+Sample board: /usr/share/doc/upsift/examples. See upsift(1) and upsift.toml(5).
+)usage";
+
+// A person at a shell, not a BBS: --help, --version, or no words at all, which could
+// never name an upload (usage, and the exit code of a command line without a usable
+// file). Answered before the configuration is read, so nothing waits or draws a screen.
+std::optional<int> answer_person_at_shell(int argc, char** argv) {
+  if (argc < 2) {
+    print_to_stdout(kUsage);
+    return 1;
+  }
+  return answer_help_or_version(argc, argv, "upsift", kUsage);
+}
+
 }  // namespace
 }  // namespace upsift
 
 int main(int argc, char** argv) {
+  if (std::optional<int> answered = upsift::answer_person_at_shell(argc, argv)) return *answered;
   upsift::HostConfig config;
   try {
     config = upsift::load_host_config();

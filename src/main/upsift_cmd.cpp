@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "main/program_info.h"
 #include "platform/dos_command_interpreter.h"
 #include "platform/host_config.h"
 #include "platform/process.h"
@@ -67,10 +69,28 @@ int run(const Arguments& args) {
   return interpreter->run(args.command_line).value_or(0);
 }
 
+constexpr char kHelp[] = R"usage(Usage: upsift-cmd [--dir X:\PATH] 'COMMAND LINE'
+       upsift-cmd --help | --version
+
+Runs one DOS command line the way the door runs it: with the door's host
+configuration (UPSIFT_CONFIG, else /etc/upsift/upsift.toml), its stand-ins for the
+DOS programs and its batch-file interpreter, in the current directory --dir
+(default C:\). Prints the programs' output and exits with the exit code the door
+would see (0 when no program ran); a run-time error or a configuration that cannot
+be read prints the reason on standard error and gives 255.
+
+Example: upsift-cmd --dir 'C:\UPLOADS' 'PKUNZIP -t GAMES.ZIP'; echo $?
+See upsift-cmd(1).
+)usage";
+
 }  // namespace
 }  // namespace upsift
 
 int main(int argc, char** argv) {
+  if (std::optional<int> answered =
+          upsift::answer_help_or_version(argc, argv, "upsift-cmd", upsift::kHelp)) {
+    return *answered;
+  }
   const upsift::Arguments args = upsift::parse_arguments(argc, argv);
   if (!args.ok) {
     std::fprintf(stderr, "usage: upsift-cmd [--dir X:\\PATH] 'COMMAND LINE'\n");
