@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "checks/cdrom_lists.h"
-#include "platform/dos_files.h"
-#include "platform/process.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/process.h"
 
 namespace upsift {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "board.h"
 #include "content_fixtures.h"
-#include "platform/process.h"
+#include "platform/host/process.h"
 
 namespace upsift::whole_run {
 namespace {

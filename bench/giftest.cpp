@@ -9,10 +9,10 @@
 
 #include "bench_timing.h"
 
-#include "platform/checkers/file_source.h"
-#include "platform/checkers/gif_check.h"
-#include "platform/checkers/test_support/gif_writer.h"
-#include "platform/checkers/test_support/temp_dir.h"
+#include "image_checks/file_source.h"
+#include "image_checks/gif_check.h"
+#include "image_checks/test_support/gif_writer.h"
+#include "image_checks/test_support/temp_dir.h"
 
 namespace {
 

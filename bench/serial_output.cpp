@@ -17,15 +17,15 @@
 #include <thread>
 #include <vector>
 
-#include "door/session.h"
-#include "platform/clock.h"
-#include "platform/dos_files.h"
-#include "platform/fake_command_interpreter.h"
-#include "platform/host_config.h"
-#include "platform/keyboard.h"
-#include "platform/local_screen.h"
+#include "session/session.h"
+#include "platform/host/clock.h"
+#include "platform/dos/dos_files.h"
+#include "platform/shell/fake_command_interpreter.h"
+#include "platform/host/host_config.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_screen.h"
 #include "platform/platform.h"
-#include "platform/serial_port.h"
+#include "platform/serial/serial_port.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

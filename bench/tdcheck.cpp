@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "platform/checkers/file_source.h"
-#include "platform/checkers/td0_check.h"
-#include "platform/checkers/test_support/td0_writer.h"
-#include "platform/checkers/test_support/temp_dir.h"
+#include "image_checks/file_source.h"
+#include "image_checks/td0_check.h"
+#include "image_checks/test_support/td0_writer.h"
+#include "image_checks/test_support/temp_dir.h"
 
 #include "bench_timing.h"
 

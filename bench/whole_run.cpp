@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "board.h"
-#include "platform/process.h"
+#include "platform/host/process.h"
 
 namespace upsift::whole_run {
 namespace {

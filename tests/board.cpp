@@ -20,7 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/process.h"
+#include "platform/host/process.h"
 
 namespace upsift::whole_run {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/checkers/test_support/gif_writer.h"
-#include "platform/checkers/test_support/td0_writer.h"
-#include "platform/checkers/test_support/temp_dir.h"
+#include "image_checks/test_support/gif_writer.h"
+#include "image_checks/test_support/td0_writer.h"
+#include "image_checks/test_support/temp_dir.h"
 
 namespace upsift {
 namespace {

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/checkers/test_support/gif_writer.h"
-#include "platform/checkers/test_support/td0_writer.h"
-#include "platform/process.h"
+#include "image_checks/test_support/gif_writer.h"
+#include "image_checks/test_support/td0_writer.h"
+#include "platform/host/process.h"
 #include "platform/stand_ins/test_archive_writers.h"
 
 namespace upsift::whole_run {

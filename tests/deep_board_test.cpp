@@ -8,9 +8,9 @@
 
 #include "board.h"
 #include "content_fixtures.h"
-#include "platform/stand_ins/lzh_archive.h"
+#include "codecs/lzh_archive.h"
 #include "platform/stand_ins/member_lists.h"
-#include "platform/stand_ins/zip_directory.h"
+#include "codecs/zip_directory.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace upsift::whole_run {

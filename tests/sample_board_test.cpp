@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/host/process.h"
 #include "platform/temp_dir_for_test.h"
 #include "program_run.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/process.h"
+#include "platform/host/process.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace upsift {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/local_screen.h"
+#include "platform/console/local_screen.h"
 
 namespace upsift::whole_run {
 namespace {

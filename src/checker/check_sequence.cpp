@@ -16,7 +16,7 @@
 #include "checks/checks.h"
 #include "checks/tool_commands.h"
 #include "door/initialize.h"
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "checker/run_state.h"
-#include "door/session.h"
+#include "session/session.h"
 #include "platform/platform.h"
 #include "terminal/terminal.h"
 

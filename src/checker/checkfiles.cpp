@@ -4,7 +4,7 @@
 #include "checker/command_line.h"
 #include "checker/local_output.h"
 #include "checker/upload_path.h"
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 

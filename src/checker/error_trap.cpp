@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "checker/local_output.h"
-#include "platform/clock.h"
-#include "platform/run_time_error.h"
+#include "platform/host/clock.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "checker/tool_runner.h"
-#include "platform/clock.h"
-#include "platform/run_time_error.h"
+#include "platform/host/clock.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 

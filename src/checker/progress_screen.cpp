@@ -5,7 +5,7 @@
 
 #include "checker/local_output.h"
 #include "checker/progress_layout.h"
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace upsift {
 

@@ -1,7 +1,7 @@
 // Line-by-line reading of the text drop files (see drop_file_lines.h).
 #include "door/drop_file_lines.h"
 
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 

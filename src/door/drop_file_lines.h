@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace upsift {
 

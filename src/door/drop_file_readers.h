@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
-#include "platform/dos_files.h"
+#include "session/session.h"
+#include "platform/dos/dos_files.h"
 
 namespace upsift {
 

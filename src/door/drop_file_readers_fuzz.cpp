@@ -6,7 +6,7 @@
 
 #include "door/drop_file_readers.h"
 #include "door/memory_text_reader.h"
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 
 using namespace upsift;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "door/memory_text_reader.h"
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 namespace {

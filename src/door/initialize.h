@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "door/session.h"
-#include "platform/dos_files.h"
+#include "session/session.h"
+#include "platform/dos/dos_files.h"
 
 namespace upsift {
 

@@ -1,7 +1,7 @@
 // A TextReader over a byte string (see memory_text_reader.h).
 #include "door/memory_text_reader.h"
 
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 

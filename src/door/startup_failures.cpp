@@ -3,7 +3,7 @@
 
 #include "door/local_lines.h"
 #include "door/number_text.h"
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

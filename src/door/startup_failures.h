@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace upsift {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace upsift {
 

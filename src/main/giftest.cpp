@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "main/program_info.h"
-#include "platform/checkers/giftest_command.h"
+#include "image_checks/giftest_command.h"
 
 constexpr char kHelp[] = R"usage(Usage: upsift-giftest [/B:n] [/R:n] [/F:DESCFILE] FILE
        upsift-giftest --help | --version

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "main/program_info.h"
-#include "platform/checkers/tdcheck_command.h"
+#include "image_checks/tdcheck_command.h"
 
 constexpr char kHelp[] = R"usage(Usage: upsift-tdcheck FILE-OR-PATTERN...
        upsift-tdcheck --help | --version

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
-#include "platform/local_screen.h"
+#include "session/session.h"
+#include "platform/console/local_screen.h"
 
 namespace upsift {
 

@@ -5,8 +5,8 @@
 
 #include <csignal>
 
-#include "platform/forwarding_serial_port.h"
-#include "platform/pty_test_support.h"
+#include "platform/serial/forwarding_serial_port.h"
+#include "platform/serial/pty_test_support.h"
 #include "terminal/terminal_test_support.h"
 
 namespace upsift {

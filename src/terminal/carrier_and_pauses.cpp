@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace upsift {
 

@@ -1,7 +1,7 @@
 // The orderly return to the BBS: the caller's line is handed back without hanging up, the
 // status lines are cleared, and the program ends with exit code 0 (a start-up failure may
 // hand over the code the sysop configured for it).
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 #include "terminal/colour_codes.h"
 #include "terminal/terminal.h"
 

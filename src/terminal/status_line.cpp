@@ -4,7 +4,7 @@
 // limit is enforced.
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "session/session.h"
 #include "platform/platform.h"
 
 namespace upsift {

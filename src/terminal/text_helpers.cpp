@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

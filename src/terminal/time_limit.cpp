@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

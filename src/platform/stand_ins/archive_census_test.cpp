@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_files.h"
-#include "platform/host_config.h"
-#include "platform/process.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/host_config.h"
+#include "platform/host/process.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace upsift {

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/stand_ins/lzh_archive.h"
+#include "codecs/lzh_archive.h"
 #include "platform/stand_ins/member_lists.h"
-#include "platform/stand_ins/zip_directory.h"
+#include "codecs/zip_directory.h"
 
 namespace {
 

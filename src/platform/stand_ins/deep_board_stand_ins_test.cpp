@@ -10,7 +10,7 @@
 
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_test_support.h"
-#include "platform/stand_ins/zip_directory.h"
+#include "codecs/zip_directory.h"
 
 namespace upsift::testing {
 namespace {

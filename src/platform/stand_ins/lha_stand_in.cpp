@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/stand_ins/lzh_archive.h"
+#include "codecs/lzh_archive.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
 #include "platform/stand_ins/tool_path.h"

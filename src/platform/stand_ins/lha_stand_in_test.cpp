@@ -1,7 +1,7 @@
 // LHA against lhasa and this program's LZH writer, in a temporary drive.
 #include <gtest/gtest.h>
 
-#include "platform/stand_ins/lzh_archive.h"
+#include "codecs/lzh_archive.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_test_support.h"
 #include "platform/stand_ins/test_archive_writers.h"

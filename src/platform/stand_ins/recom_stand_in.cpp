@@ -5,7 +5,7 @@
 // archive stays valid for unzip and zip.
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
-#include "platform/stand_ins/zip_directory.h"
+#include "codecs/zip_directory.h"
 
 #include <fstream>
 #include <sstream>

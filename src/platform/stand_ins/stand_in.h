@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/host_config.h"
-#include "platform/process.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/host_config.h"
+#include "platform/host/process.h"
 
 namespace upsift {
 

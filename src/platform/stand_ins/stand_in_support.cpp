@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/run_time_error.h"
+#include "platform/host/run_time_error.h"
 
 namespace upsift {
 namespace {

@@ -16,9 +16,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos_files.h"
-#include "platform/process.h"
-#include "platform/run_time_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/process.h"
+#include "platform/host/run_time_error.h"
 #include "platform/stand_ins/safe_extract.h"
 #include "platform/stand_ins/stand_in.h"
 

@@ -8,7 +8,7 @@
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
 #include "platform/stand_ins/tool_path.h"
-#include "platform/stand_ins/zip_directory.h"
+#include "codecs/zip_directory.h"
 
 namespace upsift {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_test_support.h"
 #include "platform/stand_ins/test_archive_writers.h"
-#include "platform/stand_ins/zip_directory.h"
+#include "codecs/zip_directory.h"
 
 namespace upsift::testing {
 namespace {

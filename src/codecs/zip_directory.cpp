@@ -1,0 +1,138 @@
+// Reading the ZIP end record and central directory; rewriting the archive comment.
+#include "codecs/zip_directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace upsift {
+namespace {
+
+constexpr uint64_t kEndRecordSize = 22;
+const std::string kEndSignature("PK\x05\x06", 4);
+const std::string kDirectorySignature("PK\x01\x02", 4);
+
+uint16_t get16(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                     << 8);
+}
+
+uint32_t get32(const std::string& bytes, size_t at) {
+  return static_cast<uint32_t>(get16(bytes, at)) | static_cast<uint32_t>(get16(bytes, at + 2))
+                                                       << 16;
+}
+
+std::optional<std::string> read_range(const std::string& host_path, uint64_t offset,
+                                      uint64_t length) {
+  std::ifstream in(host_path, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(length, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(length));
+  if (static_cast<uint64_t>(in.gcount()) != length) return std::nullopt;
+  return bytes;
+}
+
+std::optional<uint64_t> file_size(const std::string& host_path) {
+  struct stat info;
+  if (stat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+bool copy_prefix(const std::string& from, std::ofstream& to, uint64_t length) {
+  std::ifstream in(from, std::ios::binary);
+  std::string buffer(1 << 16, '\0');
+  while (in && length > 0) {
+    auto chunk = static_cast<std::streamsize>(std::min<uint64_t>(length, buffer.size()));
+    in.read(buffer.data(), chunk);
+    if (in.gcount() != chunk) return false;
+    to.write(buffer.data(), chunk);
+    length -= static_cast<uint64_t>(chunk);
+  }
+  return length == 0 && static_cast<bool>(to);
+}
+
+}  // namespace
+
+std::optional<ZipEndRecord> read_zip_end_record(const std::string& host_path) {
+  auto size = file_size(host_path);
+  if (!size || *size < kEndRecordSize) return std::nullopt;
+  uint64_t window = std::min<uint64_t>(*size, kEndRecordSize + 0xFFFF);
+  auto tail = read_range(host_path, *size - window, window);
+  if (!tail) return std::nullopt;
+  std::optional<ZipEndRecord> fitting;
+  for (size_t at = tail->size() - kEndRecordSize + 1; at-- > 0;) {
+    if (tail->compare(at, 4, kEndSignature) != 0) continue;
+    ZipEndRecord record;
+    record.offset = *size - window + at;
+    record.entries = get16(*tail, at + 10);
+    record.directory_size = get32(*tail, at + 12);
+    record.directory_offset = get32(*tail, at + 16);
+    record.comment_length = get16(*tail, at + 20);
+    uint64_t end = record.offset + kEndRecordSize + record.comment_length;
+    if (end == *size) return record;
+    if (end < *size && !fitting) fitting = record;
+  }
+  return fitting;
+}
+
+std::optional<std::vector<std::string>> read_zip_member_names(const std::string& host_path) {
+  auto end = read_zip_end_record(host_path);
+  if (!end || end->entries == 0xFFFF || end->directory_offset == 0xFFFFFFFF) return std::nullopt;
+  if (uint64_t{end->directory_offset} + end->directory_size > end->offset) return std::nullopt;
+  auto directory = read_range(host_path, end->directory_offset, end->directory_size);
+  if (!directory) return std::nullopt;
+  std::vector<std::string> names;
+  size_t at = 0;
+  for (unsigned i = 0; i < end->entries; ++i) {
+    if (at + 46 > directory->size() || directory->compare(at, 4, kDirectorySignature) != 0) {
+      return std::nullopt;
+    }
+    size_t name_length = get16(*directory, at + 28);
+    size_t next = at + 46 + name_length + get16(*directory, at + 30) + get16(*directory, at + 32);
+    if (next > directory->size()) return std::nullopt;
+    std::string name = directory->substr(at + 46, name_length);
+    if (!name.empty() && name.back() != '/') names.push_back(name);
+    at = next;
+  }
+  return names;
+}
+
+std::optional<std::string> read_zip_comment(const std::string& host_path) {
+  auto end = read_zip_end_record(host_path);
+  if (!end) return std::nullopt;
+  return read_range(host_path, end->offset + kEndRecordSize, end->comment_length);
+}
+
+bool write_zip_comment(const std::string& host_path, const std::string& comment) {
+  if (comment.size() > 0xFFFF || comment.find(kEndSignature) != std::string::npos) return false;
+  auto end = read_zip_end_record(host_path);
+  struct stat info;
+  if (!end || stat(host_path.c_str(), &info) != 0) return false;
+  size_t cut = host_path.find_last_of('/');
+  std::string temporary = (cut == std::string::npos ? std::string(".") : host_path.substr(0, cut)) +
+                          "/.upsift-comment-XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  close(fd);
+  bool written = false;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out && copy_prefix(host_path, out, end->offset + kEndRecordSize - 2)) {
+      out.put(static_cast<char>(comment.size() & 0xFF));
+      out.put(static_cast<char>(comment.size() >> 8));
+      out.write(comment.data(), static_cast<std::streamsize>(comment.size()));
+      out.flush();
+      written = static_cast<bool>(out);
+    }
+  }
+  if (written) written = chmod(temporary.c_str(), info.st_mode & 07777) == 0;
+  if (written) written = rename(temporary.c_str(), host_path.c_str()) == 0;
+  if (!written) unlink(temporary.c_str());
+  return written;
+}
+
+}  // namespace upsift

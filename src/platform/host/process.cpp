@@ -1,0 +1,311 @@
+// Starting host programs with posix_spawn and waiting for them under a time limit.
+//
+// The program's output arrives through a pipe that is read while the program runs (so a
+// chatty tool never blocks on a full pipe). The wait watches the pipe and a pidfd of the
+// child together, so nothing polls on a timer; where pidfd_open is unavailable the wait
+// falls back to short poll timeouts. The child is always reaped before run returns.
+#include "platform/host/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+extern char** environ;
+
+namespace upsift {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using TimePoint = SteadyClock::time_point;
+
+constexpr int kFallbackPollMs = 50;
+// After the program ended, output still in the pipe is drained; a leftover child of the
+// program that keeps writing is cut off after this much.
+constexpr size_t kDrainLimit = 1 << 20;
+
+int open_retrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// The descriptors the child gets as 0, 1 and 2, and the parent's read end of the pipe.
+struct ChildIo {
+  int in = -1;
+  int out = -1;
+  int pipe_read = -1;
+  int error = 0;
+
+  ~ChildIo() {
+    close_fd(in);
+    close_fd(out);
+    close_fd(pipe_read);
+  }
+};
+
+bool open_child_io(const ProcessOptions& options, ChildIo& io) {
+  const std::string in_path = options.stdin_path.empty() ? "/dev/null" : options.stdin_path;
+  io.in = open_retrying(in_path.c_str(), O_RDONLY);
+  if (io.in < 0) return io.error = errno, false;
+  if (!options.stdout_path.empty()) {
+    const int mode = options.append ? O_APPEND : O_TRUNC;
+    io.out = open_retrying(options.stdout_path.c_str(), O_WRONLY | O_CREAT | mode);
+    if (io.out < 0) return io.error = errno, false;
+    return true;
+  }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return io.error = errno, false;
+  io.pipe_read = fds[0];
+  io.out = fds[1];
+  return true;
+}
+
+// posix_spawn's attribute and file-action objects, destroyed on every way out.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attr_);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attr_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  int prepare(const ChildIo& io, const std::string& cwd) {
+    int rc = posix_spawn_file_actions_adddup2(&actions_, io.in, 0);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions_, io.out, 1);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions_, io.out, 2);
+    // Nothing of the door's (the caller's line above all) may reach a tool.
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    if (rc == 0 && !cwd.empty()) rc = posix_spawn_file_actions_addchdir_np(&actions_, cwd.c_str());
+    if (rc != 0) return rc;
+    // The door ignores SIGPIPE and SIGINT; its tools must not inherit that.
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr_, &all);
+    posix_spawnattr_setsigmask(&attr_, &none);
+    posix_spawnattr_setpgroup(&attr_, 0);
+    return posix_spawnattr_setflags(
+        &attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+
+  int spawn(pid_t& pid, const std::string& path, const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return posix_spawn(&pid, path.c_str(), &actions_, &attr_, args.data(), environ);
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attr_;
+};
+
+// Waits for one started child, reading its output and enforcing the time limit.
+class ChildWatch {
+ public:
+  ChildWatch(pid_t pid, int pipe_read, const ProcessOptions& options, ProcessResult& result)
+      : pid_(pid), pipe_(pipe_read), options_(options), result_(result) {
+    // Through syscall: glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage.
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd_ >= 0) ::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
+    if (options.time_limit > 0)
+      deadline_ = SteadyClock::now() + std::chrono::seconds(options.time_limit);
+  }
+  ~ChildWatch() { close_fd(pidfd_); }
+
+  int wait_for_exit() {
+    int status = 0;
+    while (!reaped(status)) {
+      poll_once();
+      enforce_time_limit();
+    }
+    // Leftovers of a program stopped at the time limit go with it.
+    if (result_.timed_out) ::kill(-pid_, SIGKILL);
+    drain();
+    return status;
+  }
+
+ private:
+  bool reaped(int& status) {
+    pid_t r;
+    do {
+      r = ::waitpid(pid_, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0 && errno == ECHILD) {
+      // Someone else reaped it (SIGCHLD ignored): the code is lost, which is no success.
+      status = W_EXITCODE(255, 0);
+      return true;
+    }
+    return r == pid_;
+  }
+
+  void poll_once() {
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (pipe_ >= 0) fds[n++] = {pipe_, POLLIN, 0};
+    if (pidfd_ >= 0) fds[n++] = {pidfd_, POLLIN, 0};
+    const int rc = ::poll(fds, n, timeout_ms());
+    if (rc <= 0) return;  // timeout or EINTR: the caller looks again
+    if (pipe_ >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_some();
+  }
+
+  int timeout_ms() const {
+    int ms = -1;
+    if (const auto next = next_event()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - SteadyClock::now());
+      ms = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(left.count(), 60000)));
+    }
+    if (pidfd_ < 0 && (ms < 0 || ms > kFallbackPollMs)) ms = kFallbackPollMs;
+    return ms;
+  }
+
+  std::optional<TimePoint> next_event() const {
+    if (killed_) return std::nullopt;
+    if (kill_at_) return kill_at_;
+    return deadline_;
+  }
+
+  void enforce_time_limit() {
+    const TimePoint now = SteadyClock::now();
+    if (deadline_ && !kill_at_ && now >= *deadline_) {
+      result_.timed_out = true;
+      ::kill(-pid_, SIGTERM);
+      kill_at_ = now + std::chrono::milliseconds(options_.kill_grace_ms);
+    } else if (kill_at_ && !killed_ && now >= *kill_at_) {
+      ::kill(-pid_, SIGKILL);
+      killed_ = true;
+    }
+  }
+
+  // Reads what is there; false at the end of the output.
+  bool read_some() {
+    char buffer[65536];
+    ssize_t n;
+    do {
+      n = ::read(pipe_, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      if (n == 0 || errno != EAGAIN) close_fd(pipe_);
+      return false;
+    }
+    keep(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  void keep(const char* data, size_t n) {
+    const size_t room =
+        options_.capture_limit - std::min(options_.capture_limit, result_.output.size());
+    result_.output.append(data, std::min(n, room));
+    drained_ += n;
+  }
+
+  void drain() {
+    if (pipe_ < 0) return;
+    ::fcntl(pipe_, F_SETFL, ::fcntl(pipe_, F_GETFL) | O_NONBLOCK);
+    drained_ = 0;
+    while (drained_ < kDrainLimit && read_some()) {
+    }
+    close_fd(pipe_);
+  }
+
+  pid_t pid_;
+  int pipe_;
+  int pidfd_ = -1;
+  const ProcessOptions& options_;
+  ProcessResult& result_;
+  std::optional<TimePoint> deadline_;
+  std::optional<TimePoint> kill_at_;
+  bool killed_ = false;
+  size_t drained_ = 0;
+};
+
+int exit_code_of(int status, bool timed_out) {
+  if (timed_out || !WIFEXITED(status)) return 255;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+ProcessResult PosixProcessRunner::run(const std::vector<std::string>& argv,
+                                      const ProcessOptions& options) {
+  ProcessResult result;
+  const std::string path = argv.empty() ? std::string() : find_on_host_path(argv[0]);
+  if (path.empty()) {
+    result.error = ENOENT;
+    return result;
+  }
+  ChildIo io;
+  if (!open_child_io(options, io)) {
+    result.error = io.error;
+    return result;
+  }
+  SpawnSetup setup;
+  pid_t pid = -1;
+  int rc = setup.prepare(io, options.cwd);
+  if (rc == 0) rc = setup.spawn(pid, path, argv);
+  if (rc != 0) {
+    result.error = rc;
+    return result;
+  }
+  result.started = true;
+  close_fd(io.in);
+  close_fd(io.out);
+  ChildWatch watch(pid, io.pipe_read, options, result);
+  io.pipe_read = -1;  // the watch owns it now
+  const int status = watch.wait_for_exit();
+  result.exit_code = exit_code_of(status, result.timed_out);
+  return result;
+}
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string find_on_host_path(const std::string& name) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return is_executable_file(name) ? name : std::string();
+  const char* env = std::getenv("PATH");
+  const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && dir[0] == '/') {
+      const std::string candidate = dir + (dir.back() == '/' ? "" : "/") + name;
+      if (is_executable_file(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace upsift
