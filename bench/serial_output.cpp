@@ -17,15 +17,15 @@
 #include <thread>
 #include <vector>
 
-#include "session/session.h"
-#include "platform/host/clock.h"
-#include "platform/dos/dos_files.h"
-#include "platform/shell/fake_command_interpreter.h"
-#include "platform/host/host_config.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/clock.h"
+#include "platform/host/host_config.h"
 #include "platform/platform.h"
 #include "platform/serial/serial_port.h"
+#include "platform/shell/fake_command_interpreter.h"
+#include "session/session.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "board.h"
-#include "content_fixtures.h"
 #include "codecs/lzh_archive.h"
-#include "platform/stand_ins/member_lists.h"
 #include "codecs/zip_directory.h"
+#include "content_fixtures.h"
+#include "platform/stand_ins/member_lists.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace upsift::whole_run {

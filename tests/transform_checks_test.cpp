@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "board.h"
-#include "platform/host/process.h"
 #include "codecs/lzh_archive.h"
+#include "platform/host/process.h"
 
 namespace upsift::whole_run {
 namespace {

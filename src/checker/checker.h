@@ -6,8 +6,8 @@
 #pragma once
 
 #include "checker/run_state.h"
-#include "session/session.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "checker/checker.h"
-#include "platform/shell/fake_command_interpreter.h"
-#include "platform/serial/fake_serial_port.h"
 #include "platform/host/run_time_error.h"
+#include "platform/serial/fake_serial_port.h"
+#include "platform/shell/fake_command_interpreter.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace upsift {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "checker/run_state.h"
-#include "session/session.h"
 #include "platform/dos/dos_files.h"
+#include "session/session.h"
 
 namespace upsift {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.h"
 #include "platform/dos/dos_files.h"
+#include "session/session.h"
 
 namespace upsift {
 

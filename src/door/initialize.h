@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "session/session.h"
 #include "platform/dos/dos_files.h"
+#include "session/session.h"
 
 namespace upsift {
 

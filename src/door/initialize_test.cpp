@@ -9,14 +9,14 @@
 #include <functional>
 #include <map>
 
-#include "platform/host/clock.h"
-#include "platform/shell/fake_command_interpreter.h"
-#include "platform/serial/fake_serial_port.h"
-#include "platform/host/host_config.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
-#include "platform/platform.h"
+#include "platform/host/clock.h"
+#include "platform/host/host_config.h"
 #include "platform/host/run_time_error.h"
+#include "platform/platform.h"
+#include "platform/serial/fake_serial_port.h"
+#include "platform/shell/fake_command_interpreter.h"
 #include "platform/temp_dir_for_test.h"
 #include "terminal/terminal.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "main/program_info.h"
 #include "image_checks/giftest_command.h"
+#include "main/program_info.h"
 
 constexpr char kHelp[] = R"usage(Usage: upsift-giftest [/B:n] [/R:n] [/F:DESCFILE] FILE
        upsift-giftest --help | --version

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "main/program_info.h"
 #include "image_checks/tdcheck_command.h"
+#include "main/program_info.h"
 
 constexpr char kHelp[] = R"usage(Usage: upsift-tdcheck FILE-OR-PATTERN...
        upsift-tdcheck --help | --version

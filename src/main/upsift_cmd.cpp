@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "main/program_info.h"
-#include "platform/shell/dos_command_interpreter.h"
 #include "platform/host/host_config.h"
 #include "platform/host/process.h"
 #include "platform/host/run_time_error.h"
+#include "platform/shell/dos_command_interpreter.h"
 
 namespace upsift {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/archive_census.h"
-#include "platform/host/clock.h"
-#include "platform/shell/command_interpreter.h"
-#include "platform/dos/dos_files.h"
-#include "platform/host/host_config.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/clock.h"
+#include "platform/host/host_config.h"
 #include "platform/serial/serial_port.h"
+#include "platform/shell/command_interpreter.h"
 
 namespace upsift {
 

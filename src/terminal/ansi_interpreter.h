@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.h"
 #include "platform/console/local_screen.h"
+#include "session/session.h"
 
 namespace upsift {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.h"
 #include "platform/platform.h"
+#include "session/session.h"
 
 namespace upsift {
 

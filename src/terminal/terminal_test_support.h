@@ -7,15 +7,15 @@
 #include <set>
 #include <string>
 
-#include "session/session.h"
-#include "platform/host/clock.h"
-#include "platform/shell/fake_command_interpreter.h"
-#include "platform/serial/fake_serial_port.h"
-#include "platform/host/host_config.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
-#include "platform/platform.h"
+#include "platform/host/clock.h"
+#include "platform/host/host_config.h"
 #include "platform/host/run_time_error.h"
+#include "platform/platform.h"
+#include "platform/serial/fake_serial_port.h"
+#include "platform/shell/fake_command_interpreter.h"
+#include "session/session.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

@@ -23,8 +23,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/host/host_config.h"
 #include "platform/console/local_screen.h"
+#include "platform/host/host_config.h"
 
 namespace upsift {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/shell/builtin_commands.h"
 #include "platform/host/run_time_error.h"
+#include "platform/shell/builtin_commands.h"
 
 namespace upsift {
 namespace {

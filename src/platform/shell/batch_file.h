@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/command_words.h"
 #include "platform/dos/dos_files.h"
+#include "platform/shell/command_words.h"
 #include "platform/shell/program_output.h"
 
 namespace upsift {

@@ -5,8 +5,8 @@
 
 #include <cctype>
 
-#include "platform/shell/command_words.h"
 #include "platform/host/run_time_error.h"
+#include "platform/shell/command_words.h"
 
 namespace upsift {
 namespace {

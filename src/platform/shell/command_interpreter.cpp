@@ -1,10 +1,10 @@
 // Running one DOS command line: built-ins, batch files, stand-ins and host programs.
 #include <utility>
 
+#include "platform/host/run_time_error.h"
 #include "platform/shell/builtin_commands.h"
 #include "platform/shell/dos_command_interpreter.h"
 #include "platform/shell/host_arguments.h"
-#include "platform/host/run_time_error.h"
 
 namespace upsift {
 namespace {

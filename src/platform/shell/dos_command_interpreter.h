@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/shell/batch_file.h"
-#include "platform/shell/command_interpreter.h"
 #include "platform/dos/dos_files.h"
 #include "platform/host/host_config.h"
 #include "platform/host/process.h"
+#include "platform/shell/batch_file.h"
+#include "platform/shell/command_interpreter.h"
 #include "platform/shell/program_output.h"
 #include "platform/shell/program_resolver.h"
 

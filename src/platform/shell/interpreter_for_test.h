@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/dos_command_interpreter.h"
 #include "platform/host/run_time_error.h"
+#include "platform/shell/dos_command_interpreter.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace upsift {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_files.h"
 #include "platform/console/local_screen.h"
+#include "platform/dos/dos_files.h"
 #include "platform/host/process.h"
 
 namespace upsift {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/shell/command_words.h"
 #include "platform/host/process.h"
 #include "platform/host/run_time_error.h"
+#include "platform/shell/command_words.h"
 
 namespace upsift {
 namespace {

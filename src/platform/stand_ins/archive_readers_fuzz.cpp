@@ -8,8 +8,8 @@
 #include <string>
 
 #include "codecs/lzh_archive.h"
-#include "platform/stand_ins/member_lists.h"
 #include "codecs/zip_directory.h"
+#include "platform/stand_ins/member_lists.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <tuple>
 
+#include "codecs/zip_directory.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_test_support.h"
-#include "codecs/zip_directory.h"
 
 namespace upsift::testing {
 namespace {

@@ -2,11 +2,11 @@
 // written here, and the GIFTEST/TDCHECK argument translation.
 #include <gtest/gtest.h>
 
+#include "codecs/zip_directory.h"
 #include "platform/host/run_time_error.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_test_support.h"
 #include "platform/stand_ins/test_archive_writers.h"
-#include "codecs/zip_directory.h"
 
 namespace upsift::testing {
 namespace {

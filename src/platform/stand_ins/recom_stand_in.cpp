@@ -3,9 +3,9 @@
 // `zip -z` is not exact (it turns LF into CR LF, drops the last line end, stops at a line
 // holding only "." and cuts lines at NUL), so the end record is rewritten here instead; the
 // archive stays valid for unzip and zip.
+#include "codecs/zip_directory.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
-#include "codecs/zip_directory.h"
 
 #include <fstream>
 #include <sstream>

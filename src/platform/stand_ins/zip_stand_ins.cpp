@@ -5,10 +5,10 @@
 // zip packs with -y so a link is stored as a link and never followed, and deletes with -nw
 // so stored names are taken literally. Each tool runs in the archive's directory or the one
 // it packs from or extracts into, with short names relative to it (tool_path.h).
+#include "codecs/zip_directory.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
 #include "platform/stand_ins/tool_path.h"
-#include "codecs/zip_directory.h"
 
 namespace upsift {
 namespace {

@@ -1,10 +1,10 @@
 // PKUNZIP and PKZIP against the real unzip and zip, in a temporary drive.
 #include <gtest/gtest.h>
 
+#include "codecs/zip_directory.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_test_support.h"
 #include "platform/stand_ins/test_archive_writers.h"
-#include "codecs/zip_directory.h"
 
 namespace upsift::testing {
 namespace {
