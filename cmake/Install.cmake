@@ -3,7 +3,7 @@
 #   bin/                            the four programs side by side: the door runs
 #                                   upsift-giftest and upsift-tdcheck from its own directory
 #   share/man/man1, man5            the manual pages
-#   share/doc/upsift/               README.md and docs/
+#   share/doc/upsift/               README.md and docs/ (so the README's links hold)
 #   share/doc/upsift/examples/      the sample board: upsift.toml, KORVANE.INI and the
 #                                   wrappers a BBS starts the door through
 include(GNUInstallDirs)
@@ -20,7 +20,7 @@ foreach(roff ${UPSIFT_MAN_PAGES})
 endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/README ${CMAKE_SOURCE_DIR}/examples/upsift.toml
               ${CMAKE_SOURCE_DIR}/examples/KORVANE.INI
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

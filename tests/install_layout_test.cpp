@@ -42,7 +42,7 @@ TEST_F(InstallLayoutTest, EverythingLandsInItsPlace) {
     EXPECT_TRUE(executable(std::string("usr/share/doc/upsift/examples/") + wrapper)) << wrapper;
   }
   for (const char* file :
-       {"usr/share/doc/upsift/README.md", "usr/share/doc/upsift/formats/door32-sys.md",
+       {"usr/share/doc/upsift/README.md", "usr/share/doc/upsift/docs/formats/door32-sys.md",
         "usr/share/doc/upsift/examples/README", "usr/share/doc/upsift/examples/upsift.toml",
         "usr/share/doc/upsift/examples/KORVANE.INI"}) {
     EXPECT_TRUE(tmp.exists(file)) << file;
