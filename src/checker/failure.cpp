@@ -21,43 +21,71 @@ void write_pcbfail(Checker& c) {
                               "Sorry! " + c.state.UploadName + " failed the Upsift Test...\r\n");
 }
 
+// Deletes a file; true when it is gone. A file that cannot be deleted (a read-only upload
+// directory) is no run-time error here: the caller says so instead.
+bool delete_file(DosFileSystem& files, const std::string& path) {
+  try {
+    files.remove(path);
+  } catch (const RunTimeError&) {
+    // Judged by what is there afterwards.
+  }
+  return !files.file_exists(path);
+}
+
 void delete_upload(Checker& c) {
-  c.term.CPRINT("{  " + c.state.UploadName + " Deleted", 0, 1);
+  RunState& s = c.state;
+  if (delete_file(c.platform.files, s.UploadPath)) {
+    c.term.CPRINT("{  " + s.UploadName + " Deleted", 0, 1);
+  } else {
+    c.term.CPRINT("{  " + s.UploadName + " ^Not Deleted", 0, 1);
+    s.MessageText = "Could not be deleted";
+  }
   report(c);
-  c.platform.files.remove(c.state.UploadPath);
+}
+
+std::string junk_path(const RunState& s) {
+  return s.JunkDir + "\\" + s.UploadName;
 }
 
 }  // namespace
 
 // A failed copy must not cost the sysop the upload, so the copy is checked before the
-// upload is deleted.
+// upload is deleted; and the upload counts as moved only once it is gone from where it was.
 bool move_to_junk(Checker& c) {
   DosFileSystem& files = c.platform.files;
   const RunState& s = c.state;
-  std::string target = s.JunkDir + "\\" + s.UploadName;
+  std::string target = junk_path(s);
   // Already in the junk directory: copying it onto itself and deleting it would lose it.
   if (upper(files.full_path(target)) == upper(files.full_path(s.UploadPath))) return true;
+  // An earlier upload of that name waits there for the sysop: it is never overwritten.
+  if (files.file_exists(target)) return false;
   int64_t size = files.file_length(s.UploadPath);
   try {
     c.platform.interpreter.run("COPY " + s.UploadPath + " " + s.JunkDir + s.NulSuffix);
   } catch (const RunTimeError&) {
     return false;
   }
-  if (!files.file_exists(target) || files.file_length(target) != size) return false;
-  files.remove(s.UploadPath);
-  return true;
+  if (!files.file_exists(target)) return false;
+  if (files.file_length(target) == size && delete_file(files, s.UploadPath)) return true;
+  // Not moved: the upload stays where it is, and the copy, ours alone, does not stay as well.
+  delete_file(files, target);
+  return false;
 }
 
 namespace {
 
 void move_upload(Checker& c, bool exists) {
   RunState& s = c.state;
-  bool moved = !exists || move_to_junk(c);
+  // An upload a check has already moved is in the junk directory; one that is gone
+  // otherwise was not moved, and nothing is claimed for it.
+  bool moved = exists ? move_to_junk(c) : c.platform.files.file_exists(junk_path(s));
+  if (!exists && !moved) return;
   c.term.NEWLINES(1);
   if (moved) {
     c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);
   } else {
-    c.term.CPRINT("^Could not move }" + s.UploadPath + "^ to the junk directory.", 0, 1);
+    c.term.CPRINT("^" + s.UploadPath + "*^ could not be moved OFFLINE and stays where it is.", 0,
+                  1);
     s.MessageText = "Could not be moved to " + s.JunkDir;
   }
   report(c);

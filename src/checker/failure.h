@@ -13,12 +13,15 @@ void report(Checker& c);
 
 /// Moves the upload into JunkDir with the command interpreter's COPY and deletes it only
 /// when the copy stands there with the upload's size. True when the upload is in the junk
-/// directory now (also when it was there already); false leaves it where it was.
+/// directory now (also when it was there already) and gone from where it was; false leaves
+/// it where it was: when a file of its name waits in JunkDir already (never overwritten),
+/// when the copy fails, or when the upload cannot be deleted (the copy is removed again).
 bool move_to_junk(Checker& c);
 
 /// Tells the caller, writes PCBFAIL.TXT on a PCBoard BBS, deletes the upload (BAD FILES=
 /// DELETE or CHECK DATE=DEL), moves it to JunkDir (BAD FILES=MOVE) or leaves it, cleans up,
-/// hands the port back and ends the run with exit code 1.
+/// hands the port back and ends the run with exit code 1. The caller is told the upload was
+/// deleted or moved only once it is gone; otherwise that it stays where it is.
 [[noreturn]] void bad(Checker& c);
 
 }  // namespace upsift

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/checker_rig.h"
+#include "platform/unchangeable_dir_for_test.h"
 
 namespace upsift {
 namespace {
@@ -53,7 +54,8 @@ TEST(Bad, EachDisposition) {
        "Could not be moved to C:\\JUNK"},
       {"move, COPY raises", "MOVE", "", "GAP", true, Copy::Raises, true, false, true, 1,
        "Could not be moved to C:\\JUNK"},
-      {"move, upload gone", "MOVE", "", "GAP", false, Copy::Works, false, false, false, 1, ""},
+      // Gone before `bad` and not in the junk directory: not moved, and not said to be.
+      {"move, upload gone", "MOVE", "", "GAP", false, Copy::Works, false, false, false, 0, ""},
       {"date check deletes", "MOVE", "DEL", "GAP", true, Copy::Works, false, false, false, 1, ""},
       {"delete, upload gone", "DELETE", "", "GAP", false, Copy::Works, false, false, false, 0, ""},
       {"left in place", "", "", "PCB", true, Copy::Works, true, false, false, 0, ""},
@@ -111,6 +113,50 @@ TEST(Bad, MovedMessageNamesTheUpload) {
   EXPECT_NE(rig.port.sent.find("\x1b[0;1;32mC:\\UP\\GAMES.ZIP\x1b[0;32m moved \x1b[0;1;32mOFFLINE"
                                "\x1b[0;32m for Sysop Review.\r\n"),
             std::string::npos);
+}
+
+// The caller is told the upload was deleted or moved only once it is gone; an upload
+// directory that keeps it leaves it where it is, said so, and nothing of it in the junk.
+TEST(Bad, AnUploadThatCannotBeRemovedStaysAndIsSaidToStay) {
+  struct Case {
+    const char* name;
+    std::string bad_files, shown, third_line;
+  };
+  const Case cases[] = {
+      {"delete", "DELETE", "GAMES.ZIP \x1b[0;1;31mNot Deleted\r\n", "Could not be deleted"},
+      {"move", "MOVE",
+       "\x1b[0;1;31mC:\\UP\\GAMES.ZIP\x1b[0;31m could not be moved OFFLINE and stays where it "
+       "is.\r\n",
+       "Could not be moved to C:\\JUNK"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CheckerRig rig;
+    rig.dir.mkdir("c/JUNK");
+    rig.state.BadFiles = k.bad_files;
+    rig.interpreter.answer(FakeCommandInterpreter::Answer{
+        std::nullopt, [&] { rig.files->copy("C:\\UP\\GAMES.ZIP", "C:\\JUNK"); }});
+    UnchangeableDirForTest read_only(rig.host("c/UP"));
+    if (!read_only.active()) GTEST_SKIP() << "the upload directory cannot be made read-only";
+    EXPECT_EQ(rig.exit_code_of([&] { bad(rig.c); }), 1);
+    EXPECT_TRUE(rig.host_exists("c/UP/GAMES.ZIP"));
+    EXPECT_FALSE(rig.host_exists("c/JUNK/GAMES.ZIP"));
+    EXPECT_NE(rig.port.sent.find(k.shown), std::string::npos) << rig.port.sent;
+    EXPECT_EQ(rig.port.sent.find("GAMES.ZIP Deleted"), std::string::npos);
+    EXPECT_EQ(rig.port.sent.find("for Sysop Review."), std::string::npos);
+    EXPECT_EQ(rig.dir.read("c/JUNK/ERRORS.RPT"), kRecordHead + k.third_line + "\r\n \r\n");
+  }
+}
+
+TEST(Bad, AnEarlierUploadOfThatNameInTheJunkDirectoryIsNeverOverwritten) {
+  CheckerRig rig;
+  rig.dir.write("c/JUNK/games.zip", "another node's bad upload");
+  rig.state.BadFiles = "MOVE";
+  EXPECT_EQ(rig.exit_code_of([&] { bad(rig.c); }), 1);
+  EXPECT_TRUE(rig.interpreter.lines.empty());
+  EXPECT_EQ(rig.dir.read("c/JUNK/games.zip"), "another node's bad upload");
+  EXPECT_TRUE(rig.host_exists("c/UP/GAMES.ZIP"));
+  EXPECT_NE(rig.port.sent.find("stays where it is."), std::string::npos);
 }
 
 TEST(Bad, AnUploadAlreadyInTheJunkDirectoryStays) {

@@ -36,7 +36,13 @@ void clearwork(Checker& c) {
 void set_up_work_dirs(Checker& c) {
   DosFileSystem& files = c.platform.files;
   const RunState& s = c.state;
-  if (!files.dir_exists(s.WorkDir)) files.make_dir(s.WorkDir);
+  // A run that was killed leaves its files (and the private directories the archivers
+  // unpack into) behind; they must never end up in this run's conversion.
+  if (files.dir_exists(s.WorkDir)) {
+    files.empty_dir(s.WorkDir);
+  } else {
+    files.make_dir(s.WorkDir);
+  }
   if (!files.dir_exists(s.JunkDir)) files.make_dir(s.JunkDir);
   files.set_current_drive(drive_letter(s.WorkDrive));
   files.change_dir(s.WorkDir);

@@ -21,6 +21,7 @@ void dobat(Checker& c);
 void clearwork(Checker& c);
 
 /// Creates WorkDir and JunkDir when missing (one level each) and makes WorkDir current.
+/// A WorkDir that is there already is emptied first, whatever an earlier run left in it.
 void set_up_work_dirs(Checker& c);
 
 /// Empties and removes WorkDir and returns to the start drive and directory. From here on

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "checker/checker_rig.h"
 
 namespace upsift {
@@ -70,6 +72,18 @@ TEST(WorkDirs, CreatedOneLevelAndEntered) {
   rig.state.WorkDrive = "Q:";  // a drive that is not mapped
   rig.state.WorkDir = "Q:\\UPWORK1";
   EXPECT_THROW(set_up_work_dirs(rig.c), RunTimeError);
+}
+
+TEST(WorkDirs, WhatAnEarlierRunLeftIsRemovedFirst) {
+  CheckerRig rig;
+  rig.files->change_dir("C:\\");
+  rig.dir.write("c/UPWORK1/TOOL.EXE", "the copy a killed conversion left");
+  rig.dir.write("c/UPWORK1/.upsift-extract-Ab12Cd/GAMES/README.TXT", "half an extraction");
+  rig.dir.write("c/UPWORK2/OTHER.TXT", "node 2 at work");
+  set_up_work_dirs(rig.c);
+  EXPECT_TRUE(std::filesystem::is_empty(rig.host("c/UPWORK1")));
+  EXPECT_EQ(rig.files->current_dir(), "\\UPWORK1");
+  EXPECT_EQ(rig.dir.read("c/UPWORK2/OTHER.TXT"), "node 2 at work");
 }
 
 TEST(Cleanup, RemovesTheWorkDirectoryAndGoesBack) {

@@ -5,6 +5,10 @@
 // list-file marker: "!" for ARJ, "@" for the others), and only then deletes every such
 // member. LZH archives are not served: the table has no listing for them. The check never
 // rejects an upload.
+//
+// The removal is shown as done only when the archiver answered 0, the upload still reads as
+// an archive and the same listing finds none of the names any more; otherwise the caller is
+// told it could not be done and the cell stays grey.
 #include "checker/progress_screen.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
@@ -26,6 +30,26 @@ void finish(Checker& c, const char* text) {
   message(c);
 }
 
+void could_not(Checker& c, const char* text) {
+  RunState& s = c.state;
+  c.term.ANSIONLY("\x1b[0;31m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;31m");
+  s.MessageText = text;
+  message(c);
+}
+
+// True when the upload still reads as an archive and the listing that found adverts finds
+// none now.
+bool adverts_gone(Checker& c, const std::string& listing) {
+  RunState& s = c.state;
+  ArchiveCensus* census = c.platform.census;
+  if (census == nullptr || !census->member_count(s.UploadPath, s.UploadExt)) return false;
+  s.MessageText = listing;
+  dobat(c);
+  return s.ExitLevel != 0;
+}
+
 }  // namespace
 
 void ads(Checker& c) {
@@ -45,7 +69,8 @@ void ads(Checker& c) {
   ToolPrefix(s, ArchiveOp::List, s.UploadExt);
   clearwork(c);
   const std::string tail = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
-  s.MessageText = s.ToolCommand + s.UploadPath + tail + s.NulSuffix;
+  const std::string listing = s.ToolCommand + s.UploadPath + tail + s.NulSuffix;
+  s.MessageText = listing;
   dobat(c);
   if (s.ExitLevel != 0) {
     finish(c, "No BBS Advertising Found.");
@@ -55,9 +80,14 @@ void ads(Checker& c) {
   }
   ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   clearwork(c);
-  plain_run(c, s.ToolCommand + s.UploadPath + tail + s.NulSuffix);
-  finish(c, "BBS Advertising Removed.");
-  s.ExitLevel = 0;
+  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + tail + s.NulSuffix);
+  if (code == 0 && adverts_gone(c, listing)) {
+    finish(c, "BBS Advertising Removed.");
+    s.ExitLevel = 0;
+  } else {
+    could_not(c, "Could Not Remove BBS Advertising.");
+    s.ExitLevel = 1;
+  }
   s.MessageText = "AD";
   status(c);
 }

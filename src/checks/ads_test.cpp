@@ -3,6 +3,7 @@
 
 #include "checker/checker_rig.h"
 #include "checks/checks.h"
+#include "platform/fake_archive_census.h"
 
 namespace upsift {
 namespace {
@@ -11,7 +12,10 @@ const std::string kBrightCell = "\x1b[0;1;42m AD\x1b[0;1;42m \xB3\x1b[0m";
 const std::string kGreyCell = "\x1b[0;1;30;42m AD\x1b[0;1;42m \xB3\x1b[0m";
 
 struct AdsRig : CheckerRig {
+  FakeArchiveCensus census;
   explicit AdsRig(const std::string& upload, bool list = true) {
+    census.members = 3;  // the upload reads as an archive
+    platform.census = &census;
     session.KorvaneDir = "C:\\KORVANE\\";
     state.StatusLine = "x";
     set_upload(upload, "archive");
@@ -62,15 +66,60 @@ TEST(Ads, ListedThenDeleted) {
       count_work();
       rig.dir.write("c/UPWORK1/LIST.OUT", "the listing");
     });
-    rig.interpreter.answer(FakeCommandInterpreter::Answer{std::nullopt, count_work});
+    rig.interpreter.answer(0, count_work);
+    rig.interpreter.answer(11);  // listed again: none left
     rig.state.ExitLevel = 1;
     ads(rig.c);
-    EXPECT_EQ(rig.interpreter.lines, (std::vector<std::string>{k.list_line, k.delete_line}));
+    EXPECT_EQ(rig.interpreter.lines,
+              (std::vector<std::string>{k.list_line, k.delete_line, k.list_line}));
     EXPECT_EQ(work_files, (std::vector<size_t>{0, 0}));  // emptied before each run
     EXPECT_EQ(rig.state.StatusLine, "x" + kBrightCell);
     EXPECT_NE(rig.port.sent.find("Looking For BBS Advertisments."), std::string::npos);
     EXPECT_NE(rig.port.sent.find("BBS Advertising Removed."), std::string::npos);
   }
+}
+
+// The removal is shown as done only when the archiver answered 0, the upload still reads
+// as an archive, and listing it again finds none of the names.
+TEST(Ads, RemovalThatDidNotHappenIsNotShownAsDone) {
+  struct Case {
+    const char* name;
+    std::optional<int> delete_code;
+    std::optional<size_t> members_after;
+    int relisted;  // -1: not listed again
+  };
+  const Case cases[] = {
+      {"archiver failed", 15, 3, -1},
+      {"no program ran", std::nullopt, 3, -1},
+      {"adverts still listed", 0, 3, 0},
+      {"upload no longer an archive", 0, std::nullopt, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    AdsRig rig("C:\\UP\\GAMES.ZIP");
+    rig.interpreter.answer(0);
+    rig.interpreter.answer(FakeCommandInterpreter::Answer{
+        k.delete_code, [&] { rig.census.members = k.members_after; }});
+    if (k.relisted >= 0) rig.interpreter.answer(k.relisted);
+    ads(rig.c);
+    EXPECT_EQ(rig.interpreter.lines.size(), k.relisted >= 0 ? 3u : 2u);
+    EXPECT_EQ(rig.state.StatusLine, "x" + kGreyCell);
+    EXPECT_EQ(rig.port.sent.find("BBS Advertising Removed."), std::string::npos);
+    EXPECT_NE(rig.port.sent.find("\x1b[0;31m\x1b[8;5H\xDB\xDB\xDB\xDB\xDB\x1b[0;1;31m"),
+              std::string::npos);
+    EXPECT_NE(rig.port.sent.find("Could Not Remove BBS Advertising."), std::string::npos);
+    EXPECT_TRUE(rig.host_exists("c/UP/GAMES.ZIP"));  // the upload goes on
+  }
+}
+
+TEST(Ads, WithoutACensusNothingIsClaimed) {
+  AdsRig rig("C:\\UP\\GAMES.ARJ");
+  rig.platform.census = nullptr;
+  rig.interpreter.answer(0);
+  rig.interpreter.answer(0);
+  ads(rig.c);
+  EXPECT_EQ(rig.state.StatusLine, "x" + kGreyCell);
+  EXPECT_NE(rig.port.sent.find("Could Not Remove BBS Advertising."), std::string::npos);
 }
 
 TEST(Ads, NoneFound) {

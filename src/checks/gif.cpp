@@ -3,7 +3,10 @@
 // A GIF upload is tested where it lies (on a PCBoard board GIFTEST can also add the
 // picture's resolution to the UPDESC file) and rejected when bad. From an archive the
 // pictures are unpacked into the work directory and tested one by one in directory order;
-// a bad one is deleted from the upload, reported, and the upload goes on.
+// a bad one is deleted from the upload, reported, and the upload goes on. The deletion
+// counts only when the archiver answered 0 and the upload holds fewer members afterwards;
+// a bad picture that stays in the upload is shown and reported as such, and the cell stays
+// grey.
 //
 // A picture's name comes from the uploader. Only a name that is one plain word goes onto a
 // command line as it stands; any other (blanks, switch or list markers, redirections,
@@ -71,7 +74,14 @@ Picture picture_in_work_dir(Checker& c, const std::string& name) {
   }
 }
 
-void delete_from_upload(Checker& c, const Picture& picture) {
+std::optional<size_t> upload_members(Checker& c) {
+  ArchiveCensus* census = c.platform.census;
+  if (census == nullptr) return std::nullopt;
+  return census->member_count(c.state.UploadPath, c.state.UploadExt);
+}
+
+// Deletes the picture from the upload; true when the upload holds fewer members after it.
+bool delete_from_upload(Checker& c, const Picture& picture) {
   RunState& s = c.state;
   bool lzh = same_name(s.UploadExt, "LZH");
   ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
@@ -81,15 +91,18 @@ void delete_from_upload(Checker& c, const Picture& picture) {
     c.platform.files.write_file(list, picture.name + "\r\n");
     names = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
   }
+  std::optional<size_t> before = upload_members(c);
   if (lzh) clear_text_window(c);
-  plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
+  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
   if (lzh) refresh(c);
   if (picture.word != picture.name) c.platform.files.remove(list);
+  std::optional<size_t> after = upload_members(c);
+  return code == 0 && before && after && *after < *before;
 }
 
 // Tests one picture; a bad GIF upload ends the run, a bad picture from an archive is
-// deleted from the upload.
-void testgif(Checker& c, const Picture& picture, bool is_upload) {
+// deleted from the upload. False when a bad picture could not be deleted.
+bool testgif(Checker& c, const Picture& picture, bool is_upload) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "testgif";
   c.term.ANSIONLY(s.BusyColour);
@@ -117,7 +130,7 @@ void testgif(Checker& c, const Picture& picture, bool is_upload) {
     }
     message(c);
     c.term.WAIT(1);
-    return;
+    return true;
   }
   c.term.ANSIONLY("\x1b[0;31m");
   WORKING(c);
@@ -125,7 +138,11 @@ void testgif(Checker& c, const Picture& picture, bool is_upload) {
   report(c);
   message(c);
   if (is_upload) bad(c);
-  delete_from_upload(c, picture);
+  if (delete_from_upload(c, picture)) return true;
+  s.MessageText = "}GIF Integrity: ^BAD {(Could Not Delete " + shown(picture.name) + ")";
+  report(c);
+  message(c);
+  return false;
 }
 
 // Unpacks the archive's pictures into the work directory; false when none came out.
@@ -163,10 +180,13 @@ void gif(Checker& c) {
     s.ExitLevel = 1;
     message(c);
   } else {
-    // In directory-search order; the cell shows how the last picture did.
+    // In directory-search order; the cell shows how the last picture did, and stays grey
+    // when a bad one is still in the upload.
+    bool bad_picture_kept = false;
     for (const DosDirEntry& entry : c.platform.files.find(s.WorkDir + "\\*.GIF")) {
-      testgif(c, picture_in_work_dir(c, entry.name), false);
+      if (!testgif(c, picture_in_work_dir(c, entry.name), false)) bad_picture_kept = true;
     }
+    if (bad_picture_kept) s.ExitLevel = 1;
   }
   s.MessageText = "GIF";
   status(c);

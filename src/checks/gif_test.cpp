@@ -3,6 +3,7 @@
 
 #include "checker/checker_rig.h"
 #include "checks/checks.h"
+#include "platform/fake_archive_census.h"
 
 namespace upsift {
 namespace {
@@ -125,6 +126,9 @@ TEST(Gif, SecondPictureBadIsDeletedFromTheUpload) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.upload + " " + c.convert_to);
     CheckerRig rig;
+    FakeArchiveCensus census;
+    census.members = 5;
+    rig.platform.census = &census;
     rig.set_upload(c.upload, "archive");
     rig.dir.mkdir("c/JUNK");
     rig.state.ConvertTo = c.convert_to;
@@ -135,6 +139,7 @@ TEST(Gif, SecondPictureBadIsDeletedFromTheUpload) {
     });
     rig.interpreter.answer(0);
     rig.interpreter.answer(1);
+    rig.interpreter.answer(0, [&] { census.members = 4; });
     gif(rig.c);
     const std::vector<std::string> expected = {c.extract, "GIFTEST A.GIF >NUL",
                                                "GIFTEST B.GIF >NUL", c.remove};
@@ -147,17 +152,63 @@ TEST(Gif, SecondPictureBadIsDeletedFromTheUpload) {
 
 TEST(Gif, LastPictureSoundGivesABrightCell) {
   CheckerRig rig;
+  FakeArchiveCensus census;
+  census.members = 2;
+  rig.platform.census = &census;
   rig.interpreter.answer(0, [&] {
     rig.dir.write("c/UPWORK1/A.GIF", "bad");
     rig.dir.write("c/UPWORK1/B.GIF", "giflite");
   });
   rig.dir.mkdir("c/JUNK");
   rig.interpreter.answer(4);
-  rig.interpreter.answer(0);  // the deletion of A.GIF
+  rig.interpreter.answer(0, [&] { census.members = 1; });  // the deletion of A.GIF
   rig.interpreter.answer(10);
   gif(rig.c);
   EXPECT_EQ(rig.interpreter.lines.size(), 4u);
   EXPECT_EQ(rig.state.StatusLine, kBrightGif);
+  EXPECT_EQ(rig.port.sent.find("Could Not Delete"), std::string::npos);
+}
+
+// A bad picture counts as deleted only when the archiver answered 0 and the upload holds
+// fewer members afterwards. One that stays is shown and reported as such, the upload goes on
+// unchanged, and the cell stays grey although the last picture was sound.
+TEST(Gif, BadPictureThatStaysInTheUploadIsNotShownAsDeleted) {
+  struct Case {
+    const char* name;
+    std::optional<int> delete_code;
+    std::optional<size_t> members_after;
+  };
+  const Case cases[] = {
+      {"archiver failed", 2, 2},
+      {"no program ran", std::nullopt, 2},
+      {"archiver answered 0, picture still there", 0, 2},
+      {"upload no longer an archive", 0, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CheckerRig rig;
+    FakeArchiveCensus census;
+    census.members = 2;
+    rig.platform.census = &census;
+    rig.dir.mkdir("c/JUNK");
+    rig.interpreter.answer(0, [&] {
+      rig.dir.write("c/UPWORK1/A.GIF", "bad");
+      rig.dir.write("c/UPWORK1/B.GIF", "good");
+    });
+    rig.interpreter.answer(4);
+    rig.interpreter.answer(
+        FakeCommandInterpreter::Answer{k.delete_code, [&] { census.members = k.members_after; }});
+    rig.interpreter.answer(0);
+    gif(rig.c);
+    EXPECT_EQ(rig.interpreter.lines.size(), 4u);  // B.GIF is still tested
+    EXPECT_EQ(rig.state.StatusLine, kGreyGif);
+    EXPECT_TRUE(sent(rig, "GIF Integrity: \x1b[0;1;31mBAD \x1b[0;1;33m(Could Not Delete A.GIF)"));
+    std::string report = rig.dir.read("c/JUNK/ERRORS.RPT");
+    EXPECT_EQ(records(report), 2);
+    EXPECT_NE(report.find("\r\n}GIF Integrity: ^BAD {(Could Not Delete A.GIF)\r\n"),
+              std::string::npos);
+    EXPECT_EQ(rig.dir.read("c/UP/GAMES.ZIP"), "GAMES.ZIP contents");
+  }
 }
 
 TEST(Gif, PictureNamesThatAreNotOneWordNeverReachACommandLine) {

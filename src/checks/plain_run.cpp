@@ -3,11 +3,11 @@
 
 namespace upsift {
 
-void plain_run(Checker& c, const std::string& command_line) {
+std::optional<int> plain_run(Checker& c, const std::string& command_line) {
   // As for dobat: what was drawn reaches the screens before a tool that may take a while.
   c.platform.screen.present();
   if (c.platform.port.is_open()) c.platform.port.flush();
-  c.platform.interpreter.run(command_line);
+  return c.platform.interpreter.run(command_line);
 }
 
 }  // namespace upsift

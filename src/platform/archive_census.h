@@ -1,6 +1,7 @@
-// Counting the member files of an archive, for the checks that must know an archive is
-// whole before they let go of the file it was made from (the conversion verifies that the
-// new archive holds as many files as the upload did).
+// Reading an archive's directory, for the checks that must know what a tool really did:
+// the conversion verifies that the new archive holds as many files as the upload did, and
+// the changes to the upload (adverts and bad pictures deleted, the ZIP comment replaced)
+// are shown as done only when the archive reads back that way.
 //
 // The census reads an archive's directory with the format's own Linux tool or reader, the
 // way the stand-ins do; it never extracts anything.
@@ -26,6 +27,11 @@ class ArchiveCensus {
   /// read as that format, or the format is none of these.
   virtual std::optional<size_t> member_count(const std::string& dos_path,
                                              std::string_view format) = 0;
+  /// The archive comment of a ZIP file at a DOS path, byte for byte ("" when it has none).
+  /// Nothing when the file is missing or no ZIP, or when this census cannot read comments.
+  virtual std::optional<std::string> zip_comment(const std::string& /*dos_path*/) {
+    return std::nullopt;
+  }
 };
 
 /// The census over the stand-ins' archive readers.

@@ -37,6 +37,7 @@ class StubFiles : public DosFileSystem {
   bool dir_exists(const std::string&) override { fault(); }
   void make_dir(const std::string&) override { fault(); }
   void remove_dir(const std::string&) override { fault(); }
+  bool empty_dir(const std::string&) override { fault(); }
   bool file_exists(const std::string&) override { fault(); }
   std::vector<DosDirEntry> find(const std::string&) override { fault(); }
   void remove(const std::string&) override { fault(); }

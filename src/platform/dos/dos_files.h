@@ -72,6 +72,12 @@ class DosFileSystem {
   virtual bool dir_exists(const std::string& path) = 0;
   virtual void make_dir(const std::string& path) = 0;    // one level
   virtual void remove_dir(const std::string& path) = 0;  // must be empty
+  /// Removes everything inside a directory: files of any name (hidden ones too) and
+  /// subdirectories with all they hold. A link is removed as a link and never followed, and
+  /// nothing on another file system or outside the directory is touched; the directory
+  /// itself stays. An entry that cannot be removed is left and the rest goes on: false when
+  /// anything is left. Raises for a missing directory (76) and refuses a drive's root (75).
+  virtual bool empty_dir(const std::string& path) = 0;
 
   // --- Files -----------------------------------------------------------------------------
   /// True when the file can be opened for reading. Never raises, never prompts: a

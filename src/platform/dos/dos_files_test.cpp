@@ -6,6 +6,7 @@
 #include <sys/time.h>
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 
 #include "platform/host/run_time_error.h"
@@ -358,6 +359,34 @@ TEST_F(DosFilesTest, WriteAppendReadCopyRenameDelete) {
   EXPECT_FALSE(tmp.exists("c/w/keep.txt"));
   EXPECT_EQ(code_of([&] { fs->remove("C:\\W\\KEEP.TXT"); }), 53);
   EXPECT_EQ(code_of([&] { fs->remove("C:\\NOPE\\KEEP.TXT"); }), 76);
+}
+
+TEST_F(DosFilesTest, EmptyDirRemovesEverythingInsideAndFollowsNoLink) {
+  // What a killed run can leave: plain and hidden files, a private extraction directory,
+  // nested directories, one its tool left without permissions, and links out of the tree.
+  tmp.write("c/work/OLD.TXT", "stale");
+  tmp.write("c/work/.hidden", "stale");
+  tmp.write("c/work/.upsift-extract-Ab12Cd/sub/MEMBER.TXT", "half an extraction");
+  tmp.write("c/work/A/B/C/D.TXT", "deep");
+  tmp.write("c/work/LOCKED/X.TXT", "x");
+  ASSERT_EQ(chmod((tmp / "c/work/LOCKED").c_str(), 0), 0);
+  tmp.write("outside/keep/KEEP.TXT", "not ours");
+  ASSERT_EQ(symlink((tmp / "outside/keep").c_str(), (tmp / "c/work/DIRLINK").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "outside/keep/KEEP.TXT").c_str(), (tmp / "c/work/A/FILELINK").c_str()),
+            0);
+  ASSERT_EQ(mkfifo((tmp / "c/work/FIFO").c_str(), 0600), 0);
+
+  EXPECT_TRUE(fs->empty_dir("C:\\WORK"));
+  EXPECT_TRUE(tmp.exists("c/work"));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp / "c/work"));
+  EXPECT_EQ(tmp.read("outside/keep/KEEP.TXT"), "not ours");
+  EXPECT_TRUE(fs->empty_dir("C:\\WORK"));  // already empty
+
+  EXPECT_EQ(code_of([&] { fs->empty_dir("C:\\NOPE"); }), 76);
+  EXPECT_EQ(code_of([&] { fs->empty_dir("C:\\README.TXT"); }), 76);
+  EXPECT_EQ(code_of([&] { fs->empty_dir("C:\\"); }), 75);  // never a whole drive
+  EXPECT_EQ(code_of([&] { fs->empty_dir("D:"); }), 75);
+  EXPECT_TRUE(tmp.exists("c/readme.txt"));
 }
 
 TEST_F(DosFilesTest, SpaceAndMemory) {

@@ -71,6 +71,60 @@ void write_all(int fd, const std::string& bytes, const std::string& dos) {
   }
 }
 
+// How deep emptying a directory goes: one descriptor stays open per level.
+constexpr int kMaxEmptyDepth = 256;
+
+std::vector<std::string> entry_names(int dir_fd) {
+  std::vector<std::string> names;
+  const int listing = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (listing < 0) return names;
+  DIR* d = fdopendir(listing);
+  if (d == nullptr) {
+    ::close(listing);
+    return names;
+  }
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  return names;
+}
+
+bool remove_entries(int dir_fd, dev_t device, int depth);
+
+// Empties and removes one subdirectory, reached through its parent's descriptor and opened
+// without following a link, so a link put in its place is never entered.
+bool remove_subdir(int parent_fd, const std::string& name, dev_t device, int depth) {
+  if (depth >= kMaxEmptyDepth) return false;
+  // A tool may leave a directory it cannot be entered or emptied through.
+  fchmodat(parent_fd, name.c_str(), 0700, AT_SYMLINK_NOFOLLOW);
+  Fd sub(openat(parent_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (sub.get() < 0) return false;
+  bool emptied = remove_entries(sub.get(), device, depth + 1);
+  sub.close();
+  return emptied && unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Removes every entry of an open directory; links and special files are unlinked, never
+// followed, and a mount point (another device) is left alone. False when anything is left.
+bool remove_entries(int dir_fd, dev_t device, int depth) {
+  bool emptied = true;
+  for (const std::string& name : entry_names(dir_fd)) {
+    struct stat st;
+    if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) emptied = false;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      if (st.st_dev != device || !remove_subdir(dir_fd, name, device, depth)) emptied = false;
+    } else if (unlinkat(dir_fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+      emptied = false;
+    }
+  }
+  return emptied;
+}
+
 DosDirEntry entry_of(const std::string& name, const struct stat& st) {
   DosDirEntry e;
   e.name = name;
@@ -145,6 +199,16 @@ class PosixDosFileSystem : public DosFileSystem {
       throw RunTimeError(kPathAccess, path);
     }
     if (rmdir(r.host.c_str()) != 0) throw_errno(errno, path, true);
+  }
+
+  bool empty_dir(const std::string& path) override {
+    const ResolvedPath r = paths_.resolve(path);
+    if (r.parts.empty()) throw RunTimeError(kPathAccess, path);
+    Fd dir(open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) throw_errno(errno, path, true);
+    struct stat st;
+    if (fstat(dir.get(), &st) != 0) throw_errno(errno, path, true);
+    return remove_entries(dir.get(), st.st_dev, 0);
   }
 
   bool can_open(const std::string& path) override {

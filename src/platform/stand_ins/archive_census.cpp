@@ -5,6 +5,7 @@
 #include "platform/host/run_time_error.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
+#include "platform/stand_ins/zip_directory.h"
 
 namespace upsift {
 namespace {
@@ -36,6 +37,16 @@ class StandInCensus : public ArchiveCensus {
       return members->size();
     } catch (const RunTimeError&) {
       return std::nullopt;  // a tool that cannot be started counts nothing
+    }
+  }
+
+  std::optional<std::string> zip_comment(const std::string& dos_path) override {
+    try {
+      std::string host = files_.host_path(dos_path);
+      if (!is_plain_file(host)) return std::nullopt;
+      return read_zip_comment(host);
+    } catch (const RunTimeError&) {
+      return std::nullopt;  // an unmapped drive or a path DOS refuses
     }
   }
 

@@ -42,5 +42,33 @@ TEST(ArchiveCensus, CountsMemberFiles) {
   EXPECT_EQ(census->member_count("Q:\\GAMES.ZIP", "ZIP"), std::nullopt);
 }
 
+TEST(ArchiveCensus, ReadsTheZipComment) {
+  TempDirForTest dir;
+  dir.write("c/stage/A.TXT", "a");
+  dir.write("comment.txt", "Visit the Other Board!\n");
+  PosixProcessRunner runner;
+  ProcessOptions in_stage;
+  in_stage.cwd = dir / "c/stage";
+  for (const char* name : {"PLAIN.ZIP", "NOTED.ZIP"}) {
+    ASSERT_EQ(
+        runner.run({"zip", "-q", dir / (std::string("c/") + name), "A.TXT"}, in_stage).exit_code,
+        0);
+  }
+  ProcessOptions comment_in;
+  comment_in.stdin_path = dir / "comment.txt";
+  ASSERT_EQ(runner.run({"zip", "-q", "-z", dir / "c/NOTED.ZIP"}, comment_in).exit_code, 0);
+  dir.write("c/NOT.ZIP", "just text");
+
+  HostConfig config;
+  config.drives = {{'C', dir / "c"}};
+  auto files = make_posix_dos_file_system(config.drives);
+  auto census = make_archive_census(*files, config, runner);
+  EXPECT_EQ(census->zip_comment("C:\\PLAIN.ZIP"), "");
+  EXPECT_EQ(census->zip_comment("C:\\NOTED.ZIP"), "Visit the Other Board!");  // zip drops the end
+  EXPECT_EQ(census->zip_comment("C:\\NOT.ZIP"), std::nullopt);
+  EXPECT_EQ(census->zip_comment("C:\\MISSING.ZIP"), std::nullopt);
+  EXPECT_EQ(census->zip_comment("Q:\\PLAIN.ZIP"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace upsift
