@@ -10,7 +10,7 @@
 
 #include "board.h"
 #include "content_fixtures.h"
-#include "platform/process.h"
+#include "platform/host/process.h"
 #include "platform/unchangeable_dir_for_test.h"
 
 namespace upsift::whole_run {

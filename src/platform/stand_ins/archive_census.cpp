@@ -2,10 +2,10 @@
 // match names against, so a count agrees with what PKZIP, ARJ, LHA and PKPAK would list.
 #include "platform/archive_census.h"
 
+#include "codecs/zip_directory.h"
 #include "platform/host/run_time_error.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
-#include "platform/stand_ins/zip_directory.h"
 
 namespace upsift {
 namespace {
