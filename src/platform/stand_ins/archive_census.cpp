@@ -2,6 +2,8 @@
 // match names against, so a count agrees with what PKZIP, ARJ, LHA and PKPAK would list.
 #include "platform/archive_census.h"
 
+#include <cctype>
+
 #include "codecs/zip_directory.h"
 #include "platform/host/run_time_error.h"
 #include "platform/stand_ins/stand_in_programs.h"
@@ -10,7 +12,10 @@
 namespace upsift {
 namespace {
 
-const ArchiveFormat* format_named(std::string_view name) {
+// The format word is compared the DOS way: an upload named games.zip is a ZIP.
+const ArchiveFormat* format_named(std::string_view word) {
+  std::string name(word);
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (name == "ZIP") return &zip_format();
   if (name == "ARJ") return &arj_format();
   if (name == "LZH") return &lzh_format();
