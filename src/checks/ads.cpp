@@ -5,11 +5,11 @@
 // list-file marker: "!" for ARJ, "@" for the others), and only then deletes every such
 // member. LZH archives are not served: the table has no listing for them. The check never
 // rejects an upload.
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 

@@ -6,12 +6,12 @@
 // upload's name. A duplicate rejects the upload; a list that is missing ends the checking
 // without a verdict, since the search could not be made.
 #include "checker/failure.h"
+#include "checker/forced_refresh.h"
 #include "checker/local_output.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_runner.h"
 #include "checks/cdrom_lists.h"
 #include "checks/checks.h"
-#include "checks/forced_refresh.h"
 
 namespace upsift {
 

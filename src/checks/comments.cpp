@@ -3,9 +3,9 @@
 // With ADD UPSIFT ZIP COMMENTS=YES the comment of a ZIP upload is replaced by the board's
 // own (the file COMMENT in the family directory), or removed when the board has none. RECOM
 // does the work; nothing is read back. The check never rejects an upload.
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 

@@ -6,11 +6,11 @@
 // so FILE_ID.DIZ wins when both are there. The check never rejects an upload.
 #include "checks/diz.h"
 #include "checker/local_output.h"
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checks/checks.h"
 #include "checks/format_diz.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 

@@ -14,11 +14,11 @@
 
 #include "checker/failure.h"
 #include "checker/local_output.h"
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {

@@ -8,9 +8,9 @@
 #include "checker/failure.h"
 #include "checker/local_output.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {

@@ -8,11 +8,11 @@
 // run ends without a verdict. Every other code passes. With no tester configured nothing is
 // scanned and the cell stays grey; the archive is still unpacked for the later checks.
 #include "checker/failure.h"
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {

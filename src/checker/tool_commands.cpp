@@ -1,5 +1,5 @@
 // The archive tool table and the format test.
-#include "checks/tool_commands.h"
+#include "checker/tool_commands.h"
 
 #include <array>
 

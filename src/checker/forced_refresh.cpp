@@ -1,5 +1,5 @@
 // The forced redraw.
-#include "checks/forced_refresh.h"
+#include "checker/forced_refresh.h"
 
 #include "checker/progress_screen.h"
 

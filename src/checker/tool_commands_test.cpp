@@ -1,5 +1,5 @@
 // The format test and the prefix table.
-#include "checks/tool_commands.h"
+#include "checker/tool_commands.h"
 
 #include <gtest/gtest.h>
 
