@@ -10,21 +10,29 @@ namespace upsift {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kFormats = {"ZIP", "ARJ", "LZH", "ARC"};
-
-struct PrefixRow {
-  ArchiveOp op;
-  std::array<const char*, 4> by_format;  // ZIP, ARJ, LZH, ARC; nullptr = no entry
-};
-
-// Delete and Create for ZIP have a "-!" form, chosen in tool_prefix.
-constexpr std::array<PrefixRow, 6> kPrefixes = {{
-    {ArchiveOp::Test, {"PKUNZIP -t ", "ARJ t -y ", "LHA t ", "PKUNPAK -t "}},
-    {ArchiveOp::List, {"PKZIP -v ", "ARJ l -y ", nullptr, "PKUNPAK -v "}},
-    {ArchiveOp::Extract, {"PKUNZIP ", "ARJ e -y ", "LHA x ", "PKUNPAK "}},
-    {ArchiveOp::ExtractOver, {"PKUNZIP -o ", "ARJ e -y ", "LHA x ", "PKUNPAK "}},
-    {ArchiveOp::Delete, {"PKZIP -d ", "ARJ d -y ", "LHA d ", "PKPAK -d "}},
-    {ArchiveOp::Create, {"PKZIP -a ", "ARJ a -y ", "LHA a ", "PKPAK -A "}},
+// One row per format. Prefixes: Test, List, Extract, ExtractOver, Delete, Create. Delete
+// and Create for ZIP have a "-!" form, chosen in tool_prefix.
+constexpr std::array<ArchiveFormat, 4> kFormats = {{
+    {"ZIP",
+     {"PKUNZIP -t ", "PKZIP -v ", "PKUNZIP ", "PKUNZIP -o ", "PKZIP -d ", "PKZIP -a "},
+     " @",
+     false,
+     " FILE_ID.DIZ  DESC.SDI"},
+    {"ARJ",
+     {"ARJ t -y ", "ARJ l -y ", "ARJ e -y ", "ARJ e -y ", "ARJ d -y ", "ARJ a -y "},
+     " !",
+     false,
+     " FILE_ID.DIZ DESC.SDI"},
+    {"LZH",
+     {"LHA t ", nullptr, "LHA x ", "LHA x ", "LHA d ", "LHA a "},
+     " @",
+     true,
+     " FILE_ID.DIZ DESC.SDI"},
+    {"ARC",
+     {"PKUNPAK -t ", "PKUNPAK -v ", "PKUNPAK ", "PKUNPAK ", "PKPAK -d ", "PKPAK -A "},
+     " @",
+     false,
+     " FILE_ID.DIZ  DESC.SDI"},
 }};
 
 }  // namespace
@@ -41,20 +49,33 @@ bool ExtInList(std::string_view list, std::string_view ext) {
   return false;
 }
 
+const ArchiveFormat* archive_format(std::string_view ext) {
+  for (const ArchiveFormat& format : kFormats) {
+    if (same_name(format.name, ext)) return &format;
+  }
+  return nullptr;
+}
+
+bool tool_writes_over_screen(std::string_view ext) {
+  const ArchiveFormat* format = archive_format(ext);
+  return format != nullptr && format->writes_over_screen;
+}
+
+std::string_view list_marker(std::string_view ext) {
+  const ArchiveFormat* format = archive_format(ext);
+  return format != nullptr ? format->list_marker : std::string_view(" @");
+}
+
 std::optional<std::string> tool_prefix(ArchiveOp op, std::string_view format, bool zip_bang) {
-  size_t column = 0;
-  while (column < kFormats.size() && !same_name(kFormats[column], format)) ++column;
-  if (column == kFormats.size()) return std::nullopt;
-  if (column == 0 && zip_bang) {
+  const ArchiveFormat* row = archive_format(format);
+  if (row == nullptr) return std::nullopt;
+  if (row == &kFormats[0] && zip_bang) {
     if (op == ArchiveOp::Delete) return std::string("PKZIP -! -d ");
     if (op == ArchiveOp::Create) return std::string("PKZIP -! ");
   }
-  for (const PrefixRow& row : kPrefixes) {
-    if (row.op != op) continue;
-    if (row.by_format[column] == nullptr) return std::nullopt;
-    return std::string(row.by_format[column]);
-  }
-  return std::nullopt;
+  const char* prefix = row->prefixes[static_cast<size_t>(op)];
+  if (prefix == nullptr) return std::nullopt;
+  return std::string(prefix);
 }
 
 void ToolPrefix(RunState& state, ArchiveOp op, std::string_view format) {

@@ -88,5 +88,36 @@ TEST(ToolPrefix, KeepsTheCommandWithoutAnEntryAndFollowsTheConversionSetting) {
   EXPECT_EQ(state.ToolCommand, "PKZIP -d ");
 }
 
+// What the checks ask of a format's row, case-blind; an extension that is no archive
+// format has no row and the plain answers.
+TEST(ArchiveFormat, RowsAnswerWhatTheChecksAsk) {
+  struct Case {
+    std::string_view ext;
+    bool known;
+    std::string_view marker;
+    bool writes_over_screen;
+  };
+  const Case cases[] = {
+      {"ZIP", true, " @", false}, {"arj", true, " !", false},  {"Lzh", true, " @", true},
+      {"ARC", true, " @", false}, {"GIF", false, " @", false}, {"", false, " @", false},
+      {"LZ", false, " @", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ext));
+    EXPECT_EQ(archive_format(c.ext) != nullptr, c.known);
+    EXPECT_EQ(list_marker(c.ext), c.marker);
+    EXPECT_EQ(tool_writes_over_screen(c.ext), c.writes_over_screen);
+  }
+  // Every format of the integrity list has a row with a test and an extract prefix.
+  for (std::string_view ext : {"ZIP", "ARJ", "LZH", "ARC"}) {
+    ASSERT_TRUE(ExtInList(kArchiveKinds, ext));
+    const ArchiveFormat* format = archive_format(ext);
+    ASSERT_NE(format, nullptr);
+    EXPECT_TRUE(tool_prefix(ArchiveOp::Test, ext, false));
+    EXPECT_TRUE(tool_prefix(ArchiveOp::Extract, ext, false));
+    EXPECT_EQ(format->diz_names.find(" FILE_ID.DIZ"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace upsift

@@ -44,7 +44,7 @@ void ads(Checker& c) {
   message(c);
   ToolPrefix(s, ArchiveOp::List, s.UploadExt);
   clearwork(c);
-  const std::string tail = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
+  const std::string tail = std::string(list_marker(s.UploadExt)) + list;
   s.MessageText = s.ToolCommand + s.UploadPath + tail + s.NulSuffix;
   dobat(c);
   if (s.ExitLevel != 0) {

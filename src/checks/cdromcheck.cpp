@@ -6,7 +6,6 @@
 // upload's name. A duplicate rejects the upload; a list that is missing ends the checking
 // without a verdict, since the search could not be made.
 #include "checker/failure.h"
-#include "checker/forced_refresh.h"
 #include "checker/local_output.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_runner.h"
@@ -38,7 +37,7 @@ bool batch_finds_duplicate(Checker& c, const std::string& batch) {
   // The batch file may have changed the drive and directory; the checks run in WorkDir.
   c.platform.interpreter.run(s.WorkDrive);
   c.platform.files.change_dir(s.WorkDir);
-  forced_refresh(c);
+  redraw_locally(c);
   return s.ExitLevel != 0 && s.ExitLevel != s.DupeErrorLevel;
 }
 

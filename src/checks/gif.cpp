@@ -73,13 +73,13 @@ Picture picture_in_work_dir(Checker& c, const std::string& name) {
 
 void delete_from_upload(Checker& c, const Picture& picture) {
   RunState& s = c.state;
-  bool lzh = same_name(s.UploadExt, "LZH");
+  bool lzh = tool_writes_over_screen(s.UploadExt);
   ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   std::string names = " " + picture.name;
   std::string list = s.WorkDir + "\\" + std::string(kDeleteList);
   if (picture.word != picture.name) {
     c.platform.files.write_file(list, picture.name + "\r\n");
-    names = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
+    names = std::string(list_marker(s.UploadExt)) + list;
   }
   if (lzh) clear_text_window(c);
   plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
@@ -131,7 +131,7 @@ void testgif(Checker& c, const Picture& picture, bool is_upload) {
 // Unpacks the archive's pictures into the work directory; false when none came out.
 bool unpack_pictures(Checker& c) {
   RunState& s = c.state;
-  bool lzh = same_name(s.UploadExt, "LZH");
+  bool lzh = tool_writes_over_screen(s.UploadExt);
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
   s.MessageText = "`Looking for }GIF` Files in }" + s.UploadName;

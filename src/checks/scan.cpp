@@ -33,13 +33,10 @@ void clear_window(Checker& c) {
 }
 
 // The scanners write over the whole local screen: it is cleared and the progress screen
-// redrawn in any case (refresh redraws for an LZH upload only).
+// redrawn in any case.
 void restore_screen(Checker& c) {
   clear_window(c);
-  std::string ext = c.state.UploadExt;
-  c.state.UploadExt = "LZH";
-  refresh(c);
-  c.state.UploadExt = ext;
+  redraw_locally(c);
   c.platform.screen.set_band(1, 23);
 }
 

@@ -109,7 +109,7 @@ void prepare(Checker& c) {
 void run_checks(Checker& c) {
   crc(c);
   imbedded(c);
-  if (same_name(c.state.UploadExt, "LZH")) refresh(c);
+  if (tool_writes_over_screen(c.state.UploadExt)) refresh(c);
   gif(c);
   scan(c);
   if (!c.colour()) {
