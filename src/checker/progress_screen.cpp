@@ -5,6 +5,7 @@
 
 #include "checker/local_output.h"
 #include "checker/progress_layout.h"
+#include "checker/tool_commands.h"
 #include "platform/host/run_time_error.h"
 #include "terminal/dos_names.h"
 
@@ -20,9 +21,16 @@ void DRAWSCREEN(Checker& c) {
 }
 
 void refresh(Checker& c) {
+  if (!c.state.StatusLine.empty() && !tool_writes_over_screen(c.state.UploadExt)) {
+    c.session.CurrentRoutine = "refresh";
+    return;
+  }
+  redraw_locally(c);
+}
+
+void redraw_locally(Checker& c) {
   c.session.CurrentRoutine = "refresh";
   RunState& s = c.state;
-  if (!s.StatusLine.empty() && !same_name(s.UploadExt, "LZH")) return;
   int16_t local_mode = c.session.LocalMode;
   // Only the local screen was disturbed (tools write there); the caller's screen stands.
   if (!s.StatusLine.empty()) c.session.LocalMode = 1;

@@ -18,6 +18,10 @@ void DRAWSCREEN(Checker& c);
 /// after an LZH tool wrote over the local screen (local side only); otherwise nothing.
 /// Then the local statistics.
 void refresh(Checker& c);
+/// Redraws the progress screen after a tool that certainly wrote over the local screen (a
+/// sysop's batch file, a scanner, an archiver packing in LZH), whatever the upload's format:
+/// the local side only once the status bar has cells. Then the local statistics.
+void redraw_locally(Checker& c);
 /// Shows MessageText in the message field (colour) or on its own line (plain), empties it,
 /// and pauses a second (a key cuts it short). An empty text shows nothing.
 void message(Checker& c);

@@ -165,6 +165,22 @@ TEST(ProgressScreen, RefreshDrawsOnlyAtTheStartOrAfterLha) {
   EXPECT_EQ(rig.session.LocalMode, 0);
 }
 
+// After a tool that wrote over the local screen (a scanner, a batch file) the redraw does
+// not depend on the upload's format, and leaves the upload's extension alone.
+TEST(ProgressScreen, RedrawLocallyForAnyFormat) {
+  CheckerRig rig;
+  rig.state.MessageText = "CRC";
+  status(rig.c);
+  rig.port.sent.clear();
+  rig.screen.clear_rows(1, 23, 0x07);
+  redraw_locally(rig.c);
+  EXPECT_EQ(rig.port.sent, "");
+  EXPECT_EQ(rig.screen.cell(2, 1).ch, 0xC9);
+  EXPECT_EQ(rig.screen.row_text(16).substr(22, 9), "GAMES.ZIP");
+  EXPECT_EQ(rig.state.UploadExt, "ZIP");
+  EXPECT_EQ(rig.session.LocalMode, 0);
+}
+
 TEST(ProgressScreen, SystatOnTheLocalScreenOnly) {
   CheckerRig rig;
   rig.session.KorvaneDir = "C:\\KORVANE\\";

@@ -15,13 +15,6 @@
 namespace upsift {
 
 struct RunState {
-  // --- The command line ------------------------------------------------------------------
-  /// Upper case, leading blanks removed, cut at the first CR: every word is searched here.
-  std::string CommandLine;
-  /// The same text in the case the BBS wrote it (same length and positions), for values
-  /// that are host paths.
-  std::string RawCommandLine;
-
   // --- Where the run started (restored by CLEANUP) ----------------------------------------
   std::string StartDrive;  // "C:"
   std::string StartDir;    // "C:\BBS"

@@ -44,8 +44,8 @@ void apply_setting_line(const std::string& line, RunState& s, Session& session) 
   INIVALUE(line, "CHECK CDROMS=", s.CheckCdroms);
 }
 
-void read_settings(TextReader& ini, RunState& state, Session& session) {
-  while (!ini.eof()) apply_setting_line(ini.read_line(), state, session);
+void read_settings(const IniLines& ini, RunState& state, Session& session) {
+  for (const std::string& line : ini) apply_setting_line(line, state, session);
 }
 
 int32_t setting_number(const std::string& text) {
@@ -96,11 +96,11 @@ std::string korvane_dir_of(const std::string& korvane_path) {
   return upper(korvane_path.substr(0, slash + 1));
 }
 
-bool derive_settings(RunState& s, Session& session, const std::string& korvane_path) {
+bool derive_settings(RunState& s, Session& session, const std::string& korvane_path, bool diag) {
   s.DupeErrorLevel = setting_number(s.DupeErrorLevelText);
   s.SkipLevel = setting_number(s.SkipTestLevel);
   if (!korvane_path.empty()) session.KorvaneDir = korvane_dir_of(korvane_path);
-  s.NulSuffix = s.CommandLine.find("DIAG") != std::string::npos ? "" : " >NUL";
+  s.NulSuffix = diag ? "" : " >NUL";
   if (s.CheckDate == "DELETE") s.CheckDate = "DEL";
   // Short values are built as new strings, not assigned from literals: GCC 12 at -O3 takes
   // such an assignment, once inlined, for an overlapping copy (a false -Wrestrict).

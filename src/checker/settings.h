@@ -1,6 +1,6 @@
 // The checker's settings: its keys in KORVANE.INI and the values derived from them.
 //
-// The door start-up hands over KORVANE.INI open at its first line; every line is offered
+// The door start-up hands over the lines of KORVANE.INI it read; every line is offered
 // each of the checker's keys through INIVALUE (a key anywhere in the line, any case; REM
 // lines ignored; the last line holding a key wins). Values keep their case and are compared
 // exactly later. The derived values follow once the command line has been examined.
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "checker/run_state.h"
-#include "platform/dos/dos_files.h"
+#include "door/korvane_ini.h"
 #include "session/session.h"
 
 namespace upsift {
@@ -17,8 +17,8 @@ namespace upsift {
 /// Offers one configuration line every checker key, in the order of the key table.
 void apply_setting_line(const std::string& line, RunState& state, Session& session);
 
-/// Reads every remaining line of the open file (the caller closes it).
-void read_settings(TextReader& ini, RunState& state, Session& session);
+/// Offers every line of the file every checker key.
+void read_settings(const IniLines& ini, RunState& state, Session& session);
 
 /// The number at the start of a text, rounded to the nearest integer (a half to the even
 /// neighbour); leading blanks are skipped and a text without a number counts as 0.
@@ -41,7 +41,7 @@ std::string korvane_dir_of(const std::string& korvane_path);
 /// CHECK DATE= "DELETE" as "DEL", CHECK CDROMS= "0" when empty, one trailing backslash off
 /// JunkDir, and the node's DupeBatch. Returns false when OLD FILE DATE= is unusable, which
 /// ends the run (the caller shows why); the values before that check are set either way.
-bool derive_settings(RunState& state, Session& session, const std::string& korvane_path);
+bool derive_settings(RunState& state, Session& session, const std::string& korvane_path, bool diag);
 
 /// WorkDrive ("X:") and WorkDir ("X:\UPWORKn"), formed once testing has been decided on.
 void form_work_locations(RunState& state, const Session& session);

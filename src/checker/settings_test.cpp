@@ -5,31 +5,33 @@
 
 #include <vector>
 
+#include "door/memory_text_reader.h"
+
 namespace upsift {
 namespace {
-
-// KORVANE.INI as the door start-up hands it over: lines, no end-of-line characters.
-class LinesReader : public TextReader {
- public:
-  explicit LinesReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  bool eof() override { return next_ >= lines_.size(); }
-  std::string read_line() override { return lines_.at(next_++); }
-  std::string read_bytes(size_t) override { return {}; }
-  void rewind() override { next_ = 0; }
-
- private:
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
-};
 
 RunState read(std::vector<std::string> lines, Session* session_out = nullptr) {
   RunState state;
   Session session;
   session.BbsType = "GAP";
-  LinesReader reader(std::move(lines));
-  read_settings(reader, state, session);
+  read_settings(lines, state, session);
   if (session_out) *session_out = session;
   return state;
+}
+
+// The checker reads the lines the door read: with an editor's byte-order mark in front of
+// a first line that is a REM, both take it for a comment.
+TEST(Settings, AByteOrderMarkBeforeARemLineKeepsItAComment) {
+  for (const char* eol : {"\r\n", "\n"}) {
+    SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
+    MemoryTextReader file(std::string("\xEF\xBB\xBFREM VIRUS TESTER=FORMAT C:") + eol +
+                          "BAD FILES=DELETE" + eol + "REM BBS NAME=Not Ours" + eol);
+    IniLines lines = read_ini_lines(file);
+    RunState state = read(lines);
+    EXPECT_EQ(state.VirusTester, "");
+    EXPECT_EQ(state.BadFiles, "DELETE");
+    EXPECT_EQ(read_door_keys(lines, 1).bbs_name, "");
+  }
 }
 
 TEST(Settings, KeyMatchingRules) {
@@ -82,10 +84,9 @@ TEST(Settings, EveryKeyLandsInItsField) {
   EXPECT_EQ(s.DupeErrorLevelText, "2.5");
   EXPECT_EQ(s.CheckCdroms, "13");
 
-  s.CommandLine = "NODE=3 FILE=C:\\UP\\A.ZIP";
   session.NodeNumber = 3;
   session.NodeCount = 1;
-  ASSERT_TRUE(derive_settings(s, session, "C:\\KORVANE\\KORVANE.INI"));
+  ASSERT_TRUE(derive_settings(s, session, "C:\\KORVANE\\KORVANE.INI", false));
   EXPECT_EQ(s.DupeErrorLevel, 2);  // 2.5 goes to the even 2
   EXPECT_EQ(s.SkipLevel, 100);
   EXPECT_EQ(session.KorvaneDir, "C:\\KORVANE\\");
@@ -99,10 +100,9 @@ TEST(Settings, DerivedDefaults) {
   RunState s;
   Session session;
   session.KorvaneDir = "C:\\FROMINI\\";
-  s.CommandLine = "NODE=1 FILE=C:\\A.ZIP DIAG";
   s.OldFileDate = "12/99";
   s.JunkDir = "D:\\JUNK\\\\";
-  ASSERT_TRUE(derive_settings(s, session, ""));
+  ASSERT_TRUE(derive_settings(s, session, "", /*diag=*/true));
   EXPECT_EQ(session.KorvaneDir, "C:\\FROMINI\\");  // no KORVANE: the start-up's stays
   EXPECT_EQ(s.NulSuffix, "");
   EXPECT_EQ(s.CheckCdroms, "0");
@@ -138,7 +138,7 @@ TEST(Settings, OldFileDateMustBeMonthAndTwoDigitYear) {
   Session session;
   s.OldFileDate = "13/93";
   s.DupeBatch = "DUPES";
-  EXPECT_FALSE(derive_settings(s, session, ""));
+  EXPECT_FALSE(derive_settings(s, session, "", false));
 }
 
 TEST(Settings, DupeBatchNaming) {

@@ -9,11 +9,11 @@
 // The removal is shown as done only when the archiver answered 0, the upload still reads as
 // an archive and the same listing finds none of the names any more; otherwise the caller is
 // told it could not be done and the cell stays grey.
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
@@ -68,7 +68,7 @@ void ads(Checker& c) {
   message(c);
   ToolPrefix(s, ArchiveOp::List, s.UploadExt);
   clearwork(c);
-  const std::string tail = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
+  const std::string tail = std::string(list_marker(s.UploadExt)) + list;
   const std::string listing = s.ToolCommand + s.UploadPath + tail + s.NulSuffix;
   s.MessageText = listing;
   dobat(c);

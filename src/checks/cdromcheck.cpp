@@ -11,7 +11,6 @@
 #include "checker/tool_runner.h"
 #include "checks/cdrom_lists.h"
 #include "checks/checks.h"
-#include "checks/forced_refresh.h"
 
 namespace upsift {
 
@@ -38,7 +37,7 @@ bool batch_finds_duplicate(Checker& c, const std::string& batch) {
   // The batch file may have changed the drive and directory; the checks run in WorkDir.
   c.platform.interpreter.run(s.WorkDrive);
   c.platform.files.change_dir(s.WorkDir);
-  forced_refresh(c);
+  redraw_locally(c);
   return s.ExitLevel != 0 && s.ExitLevel != s.DupeErrorLevel;
 }
 

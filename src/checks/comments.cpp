@@ -5,9 +5,9 @@
 // does the work. The change is shown as done only when RECOM answered 0 and the upload's
 // comment reads back as the board's text (or empty); otherwise the caller is told it could
 // not be done and the cell stays grey. The check never rejects an upload.
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 

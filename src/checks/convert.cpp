@@ -13,24 +13,22 @@
 
 #include "checker/failure.h"
 #include "checker/local_output.h"
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/forced_refresh.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
 
 namespace {
 
-// The CONVERT ARCHIVE TO= values that ask for a conversion.
-constexpr std::array<std::string_view, 5> kTargets = {"ZIP", "ZIP!", "ARJ", "LZH", "ARC"};
-
+// The CONVERT ARCHIVE TO= values that ask for a conversion: a format's name as written in
+// the format table, or "ZIP!" (ZIP made with PKZIP's "-!").
 bool wanted(const RunState& s, const std::string& target) {
-  bool known = false;
-  for (std::string_view value : kTargets) known = known || s.ConvertTo == value;
+  const ArchiveFormat* format = archive_format(s.ConvertTo);
+  const bool known = s.ConvertTo == "ZIP!" || (format != nullptr && format->name == s.ConvertTo);
   return known && !same_name(target, s.UploadExt) && !same_name(s.UploadExt, "GIF") &&
          !same_name(s.UploadExt, "JPG");
 }
@@ -130,11 +128,11 @@ void do_convert(Checker& c) {
   if (files.file_exists(copy) || files.file_exists(made)) {
     return fail(c, s.UploadName + " Already Exists. Could Not Make Archive.");
   }
-  const bool lzh = target == "LZH";
+  const bool lzh = tool_writes_over_screen(target);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
   s.MessageText = s.ToolCommand + s.NulSuffix;
   dobat(c);
-  if (lzh) forced_refresh(c);
+  if (lzh) redraw_locally(c);
   if (s.ExitLevel != 0) {
     return fail(c, "PKZIP Error " + std::to_string(s.ExitLevel) + ". Could Not Make Archive.");
   }

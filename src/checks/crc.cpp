@@ -4,8 +4,8 @@
 #include "checker/failure.h"
 #include "checker/local_output.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -42,7 +42,7 @@ void crc(Checker& c) {
   s.MessageText = "`Testing }" + s.UploadExt + "` Archive Integrity";
   message(c);
   ToolPrefix(s, ArchiveOp::Test, s.UploadExt);
-  bool lzh = same_name(s.UploadExt, "LZH");
+  bool lzh = tool_writes_over_screen(s.UploadExt);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
   s.MessageText = s.ToolCommand + s.UploadPath + s.NulSuffix;
   dobat(c);

@@ -6,11 +6,11 @@
 // so FILE_ID.DIZ wins when both are there. The check never rejects an upload.
 #include "checks/diz.h"
 #include "checker/local_output.h"
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checks/checks.h"
 #include "checks/format_diz.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
 
@@ -25,14 +25,14 @@ void remove_if_there(DosFileSystem& files, const std::string& path) {
 void extract(Checker& c) {
   RunState& s = c.state;
   ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
-  if (same_name(s.UploadExt, "LZH")) {
-    clear_text_window(c);  // LHA writes over the local screen, and its output stays
-    plain_run(c, s.ToolCommand + s.UploadPath + " FILE_ID.DIZ DESC.SDI");
+  const ArchiveFormat* format = archive_format(s.UploadExt);
+  const std::string names(format != nullptr ? format->diz_names : " FILE_ID.DIZ  DESC.SDI");
+  if (tool_writes_over_screen(s.UploadExt)) {
+    clear_text_window(c);  // the tool writes over the local screen, and its output stays
+    plain_run(c, s.ToolCommand + s.UploadPath + names);
     refresh(c);
-  } else if (same_name(s.UploadExt, "ARJ")) {
-    plain_run(c, "ARJ e -y " + s.UploadPath + " FILE_ID.DIZ DESC.SDI" + s.NulSuffix);
   } else {
-    plain_run(c, s.ToolCommand + s.UploadPath + " FILE_ID.DIZ  DESC.SDI" + s.NulSuffix);
+    plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
   }
 }
 

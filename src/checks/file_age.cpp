@@ -10,8 +10,8 @@
 
 #include "checker/failure.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checks/checks.h"
-#include "checks/tool_commands.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

@@ -17,11 +17,11 @@
 
 #include "checker/failure.h"
 #include "checker/local_output.h"
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -83,13 +83,13 @@ std::optional<size_t> upload_members(Checker& c) {
 // Deletes the picture from the upload; true when the upload holds fewer members after it.
 bool delete_from_upload(Checker& c, const Picture& picture) {
   RunState& s = c.state;
-  bool lzh = same_name(s.UploadExt, "LZH");
+  bool lzh = tool_writes_over_screen(s.UploadExt);
   ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   std::string names = " " + picture.name;
   std::string list = s.WorkDir + "\\" + std::string(kDeleteList);
   if (picture.word != picture.name) {
     c.platform.files.write_file(list, picture.name + "\r\n");
-    names = (same_name(s.UploadExt, "ARJ") ? " !" : " @") + list;
+    names = std::string(list_marker(s.UploadExt)) + list;
   }
   std::optional<size_t> before = upload_members(c);
   if (lzh) clear_text_window(c);
@@ -148,7 +148,7 @@ bool testgif(Checker& c, const Picture& picture, bool is_upload) {
 // Unpacks the archive's pictures into the work directory; false when none came out.
 bool unpack_pictures(Checker& c) {
   RunState& s = c.state;
-  bool lzh = same_name(s.UploadExt, "LZH");
+  bool lzh = tool_writes_over_screen(s.UploadExt);
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
   s.MessageText = "`Looking for }GIF` Files in }" + s.UploadName;

@@ -8,9 +8,9 @@
 #include "checker/failure.h"
 #include "checker/local_output.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -103,7 +103,7 @@ void imbedded(Checker& c) {
     grey_status(c, "IMB");
     return;
   }
-  bool lzh = same_name(s.UploadExt, "LZH");
+  bool lzh = tool_writes_over_screen(s.UploadExt);
   bool good = nested_archives(c, lzh);
   if (lzh) clear_text_window(c);
   if (s.TestTd0 == "YES") disk_images(c, lzh);

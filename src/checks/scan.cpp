@@ -8,11 +8,11 @@
 // run ends without a verdict. Every other code passes. With no tester configured nothing is
 // scanned and the cell stays grey; the archive is still unpacked for the later checks.
 #include "checker/failure.h"
+#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/plain_run.h"
-#include "checks/tool_commands.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -33,13 +33,10 @@ void clear_window(Checker& c) {
 }
 
 // The scanners write over the whole local screen: it is cleared and the progress screen
-// redrawn in any case (refresh redraws for an LZH upload only).
+// redrawn in any case.
 void restore_screen(Checker& c) {
   clear_window(c);
-  std::string ext = c.state.UploadExt;
-  c.state.UploadExt = "LZH";
-  refresh(c);
-  c.state.UploadExt = ext;
+  redraw_locally(c);
   c.platform.screen.set_band(1, 23);
 }
 

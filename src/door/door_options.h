@@ -1,17 +1,15 @@
-// The door's command line: the options the BBS passes when it starts the door.
-//
-// The line is taken with leading blanks removed and the letters a-z upper-cased; each
-// option is recognised wherever its word occurs in it.
+// The door's options from its command line (read once, see platform/host/invocation.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/host/invocation.h"
+
 namespace upsift {
 
 struct DoorOptions {
-  std::string text;                     // the upper-cased command line
   int16_t node = 1;                     // NODE=n, 1 when absent
   std::optional<std::string> ini_path;  // INI=path up to the next blank; unset when absent
   bool offline = false;                 // OFFLINE: local session, no drop file
@@ -25,7 +23,7 @@ struct DoorOptions {
 
 /// Reads the options. A host path after INI= (it begins with "/") keeps the case it was
 /// written in, since host names are case-sensitive; everything else is upper case.
-DoorOptions parse_door_options(const std::string& command_line);
+DoorOptions parse_door_options(const Invocation& invocation);
 
 /// ASCII upper case.
 std::string upper_case(std::string text);

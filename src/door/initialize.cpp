@@ -45,11 +45,11 @@ class DoorStartup {
       : s_(session),
         t_(terminal),
         p_(terminal.platform()),
-        options_(parse_door_options(p_.command_line)) {
+        options_(parse_door_options(p_.invocation)) {
     values_.detect = options_.detect;
   }
 
-  std::unique_ptr<TextReader> run() {
+  IniLines run() {
     s_.CurrentRoutine = "initialize";
     p_.screen.set_band(1, 23);  // rows 24 and 25 are the status lines
     s_.LocalMode = 1;           // nothing goes to a modem before a drop file was read
@@ -63,7 +63,7 @@ class DoorStartup {
     start_clock();
     connect();
     finish();
-    return p_.files.open_text(s_.IniPath);
+    return std::move(ini_);
   }
 
  private:
@@ -80,8 +80,9 @@ class DoorStartup {
     DoorKeys keys;
     {
       auto ini = p_.files.open_text(s_.IniPath);
-      keys = read_door_keys(*ini, s_.NodeNumber);
+      ini_ = read_ini_lines(*ini);
     }
+    keys = read_door_keys(ini_, s_.NodeNumber);
     // A path outside every drive stays as written, so the messages show what the sysop
     // wrote; the readers count it as missing.
     s_.DropPath = dos_path_from_bbs(p_.files, keys.drop_path).value_or(keys.drop_path);
@@ -152,10 +153,7 @@ class DoorStartup {
     keys.irq = s_.PortIrq;
     keys.base = s_.PortBase;
     keys.baud = values_.baud_setting;
-    {
-      auto ini = p_.files.open_text(s_.IniPath);
-      read_port_keys(*ini, s_.NodeNumber, options_.detect, keys);
-    }
+    read_port_keys(ini_, s_.NodeNumber, options_.detect, keys);
     s_.ComPort = keys.com_port;
     s_.PortIrq = keys.irq;
     s_.PortBase = keys.base;
@@ -220,11 +218,12 @@ class DoorStartup {
   Platform& p_;
   DoorOptions options_;
   StartupValues values_;
+  IniLines ini_;
 };
 
 }  // namespace
 
-std::unique_ptr<TextReader> initialize(Session& session, Terminal& terminal) {
+IniLines initialize(Session& session, Terminal& terminal) {
   return DoorStartup(session, terminal).run();
 }
 

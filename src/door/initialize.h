@@ -2,9 +2,7 @@
 // session, with the caller's port open and the status line drawn.
 #pragma once
 
-#include <memory>
-
-#include "platform/dos/dos_files.h"
+#include "door/korvane_ini.h"
 #include "session/session.h"
 
 namespace upsift {
@@ -16,14 +14,13 @@ class Terminal;
 /// REQUIRES: the checker has set DoorName and TimeCredit; nothing else has touched the
 /// session. `terminal` is bound to `session` and to the program's platform.
 ///
-/// Returns KORVANE.INI open for reading at its first line, for the checker's own keys (it
-/// reads the file to its end; dropping the reader closes it). On return: every start-up
-/// field of the session is set; a remote session has its port open with carrier watch on;
+/// Returns the lines of KORVANE.INI, read once here, for the checker's own keys. On return: every
+/// start-up field of the session is set; a remote session has its port open with carrier watch on;
 /// the status line is drawn.
 ///
 /// Every configuration or drop-file failure shows its message and ends the program inside
 /// (ProgramExit with code 0, directly or through LEAVE). A drop file that is too short for
 /// a strict format raises RunTimeError 62 for the program's error trap.
-std::unique_ptr<TextReader> initialize(Session& session, Terminal& terminal);
+IniLines initialize(Session& session, Terminal& terminal);
 
 }  // namespace upsift

@@ -117,7 +117,7 @@ class InitializeTest : public ::testing::Test {
   }
 
   Session session = fresh_session();
-  std::unique_ptr<TextReader> ini;
+  std::optional<IniLines> ini;
 };
 
 // ----- A ready session ------------------------------------------------------------------
@@ -152,9 +152,9 @@ TEST_F(InitializeTest, RemoteDoorSysSession) {
   EXPECT_EQ(screen.band_top(), 1);
   EXPECT_EQ(screen.band_bottom(), 23);
 
-  // KORVANE.INI comes back open at its first line.
-  ASSERT_NE(ini, nullptr);
-  EXPECT_EQ(ini->read_line(), "BBS NAME=Test Board");
+  // KORVANE.INI comes back as its lines.
+  ASSERT_TRUE(ini && !ini->empty());
+  EXPECT_EQ(ini->front(), "BBS NAME=Test Board");
 }
 
 TEST_F(InitializeTest, IniPathFromTheCommandLineCutAtTheBlank) {

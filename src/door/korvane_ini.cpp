@@ -10,19 +10,6 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Reads every line of the file. An editor's UTF-8 byte-order mark before the first line is
-// dropped, so a first line beginning with REM stays a comment.
-template <typename Use>
-void each_line(TextReader& ini, Use use) {
-  bool first = true;
-  while (!ini.eof()) {
-    std::string line = ini.read_line();
-    if (first && line.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) line.erase(0, kUtf8Bom.size());
-    first = false;
-    use(line);
-  }
-}
-
 // The comment rule of the key lookup, applied to the port keys too: a line of more than
 // three characters that begins with REM is ignored.
 bool is_comment(const std::string& upper_line) {
@@ -37,23 +24,35 @@ std::string_view from_position(const std::string& line, size_t from) {
 
 }  // namespace
 
-DoorKeys read_door_keys(TextReader& ini, int16_t node) {
+IniLines read_ini_lines(TextReader& ini) {
+  IniLines lines;
+  while (!ini.eof()) {
+    std::string line = ini.read_line();
+    if (lines.empty() && line.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
+      line.erase(0, kUtf8Bom.size());
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+DoorKeys read_door_keys(const IniLines& ini, int16_t node) {
   DoorKeys keys;
   std::string node_key = "NODE" + std::to_string(node) + "=";
-  each_line(ini, [&](const std::string& line) {
+  for (const std::string& line : ini) {
     INIVALUE(line, node_key, keys.drop_path);
     INIVALUE(line, "BBS NAME=", keys.bbs_name);
     INIVALUE(line, "BBS TYPE=", keys.bbs_type);
     INIVALUE(line, "NODES=", keys.nodes);
-  });
+  }
   return keys;
 }
 
-void read_port_keys(TextReader& ini, int16_t node, bool detect, PortKeys& keys) {
+void read_port_keys(const IniLines& ini, int16_t node, bool detect, PortKeys& keys) {
   std::string n = std::to_string(node);
-  each_line(ini, [&](const std::string& raw) {
+  for (const std::string& raw : ini) {
     std::string line = upper_case(raw);
-    if (is_comment(line)) return;
+    if (is_comment(line)) continue;
     if (detect && line.find("NODE" + n + " COMPORT=") != std::string::npos) {
       keys.com_port = clamp_to<int16_t>(value_of_number(line.substr(line.find('=') + 1)));
     }
@@ -66,7 +65,7 @@ void read_port_keys(TextReader& ini, int16_t node, bool detect, PortKeys& keys) 
     }
     INIVALUE(line, "NODE" + n + " LOCK=", keys.lock);
     INIVALUE(line, "NODE" + n + " BAUD=", keys.baud);
-  });
+  }
 }
 
 }  // namespace upsift

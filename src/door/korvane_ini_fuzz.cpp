@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string ini_bytes = nul == std::string::npos ? "" : input.substr(nul + 1);
 
   DoorOptions options = parse_door_options(command_line);
-  MemoryTextReader ini(ini_bytes);
+  MemoryTextReader reader(ini_bytes);
+  IniLines ini = read_ini_lines(reader);
   read_door_keys(ini, options.node);
-  ini.rewind();
   PortKeys keys;
   if (options.detect) keys.baud = "AUTO";
   read_port_keys(ini, options.node, options.detect, keys);

@@ -11,7 +11,7 @@ namespace {
 
 DoorKeys door_keys(const std::string& bytes, int16_t node = 1) {
   MemoryTextReader ini(bytes);
-  return read_door_keys(ini, node);
+  return read_door_keys(read_ini_lines(ini), node);
 }
 
 TEST(DoorKeys, FirstPassRules) {
@@ -60,7 +60,7 @@ TEST(DoorKeys, LongAndManyLines) {
 
 PortKeys port_keys(const std::string& bytes, bool detect, PortKeys start = {}) {
   MemoryTextReader ini(bytes);
-  read_port_keys(ini, 1, detect, start);
+  read_port_keys(read_ini_lines(ini), 1, detect, start);
   return start;
 }
 

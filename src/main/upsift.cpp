@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "checker/check_sequence.h"
 #include "checker/checker.h"
 #include "main/program_info.h"
 #include "platform/archive_census.h"
@@ -28,37 +28,22 @@
 #include "platform/serial/serial_port.h"
 #include "platform/shell/dos_command_interpreter.h"
 #include "platform/shell/program_output.h"
+#include "run/check_sequence.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
 namespace {
-
-std::string joined_arguments(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
 
 std::string environment_variable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value ? value : "";
 }
 
-std::string upper(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
-int run_door(const HostConfig& config, const std::string& command_line) {
+int run_door(const HostConfig& config, const Invocation& invocation) {
   auto files = make_posix_dos_file_system(config.drives);
   LocalScreen screen;
   ScreenDumpOnExit dump(screen, config.dump);
-  int caller_hint = caller_descriptor_hint(config, upper(command_line));
+  int caller_hint = caller_descriptor_hint(config, invocation);
   auto mirror = make_screen_mirror(config, caller_hint);
   if (mirror) screen.attach(mirror.get());
   auto keyboard = make_keyboard(config, caller_hint);
@@ -66,8 +51,8 @@ int run_door(const HostConfig& config, const std::string& command_line) {
   PosixProcessRunner runner;
   auto interpreter = make_command_interpreter(*files, config, runner, screen_output(screen));
   SystemClock clock;
-  Platform platform{config, *files,       *interpreter,        *port, screen, *keyboard,
-                    clock,  command_line, environment_variable};
+  Platform platform{config, *files,     *interpreter,        *port, screen, *keyboard,
+                    clock,  invocation, environment_variable};
   auto census = make_archive_census(*files, config, runner);
   platform.census = census.get();
   platform.error_line = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
@@ -133,5 +118,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.what());
     return 0;
   }
-  return upsift::run_door(config, upsift::joined_arguments(argc, argv));
+  return upsift::run_door(config,
+                          upsift::Invocation(std::vector<std::string>(argv + 1, argv + argc)));
 }

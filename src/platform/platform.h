@@ -10,6 +10,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/host/clock.h"
 #include "platform/host/host_config.h"
+#include "platform/host/invocation.h"
 #include "platform/serial/serial_port.h"
 #include "platform/shell/command_interpreter.h"
 
@@ -23,8 +24,8 @@ struct Platform {
   LocalScreen& screen;
   Keyboard& keyboard;
   Clock& clock;
-  /// The door's command line: its arguments joined with single blanks.
-  std::string command_line;
+  /// The door's command line, read once.
+  Invocation invocation;
   /// Reads an environment variable ("" when unset).
   std::function<std::string(const std::string&)> environment;
   /// Counts the member files of an archive; nothing set means no archive can be counted.

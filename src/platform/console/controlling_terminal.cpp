@@ -29,8 +29,8 @@ int open_controlling_terminal(int flags, int caller_fd) {
   return fd;
 }
 
-int caller_descriptor_hint(const HostConfig& config, const std::string& command_line) {
-  if (command_line.find("LOCAL") != std::string::npos) return -1;
+int caller_descriptor_hint(const HostConfig& config, const Invocation& invocation) {
+  if (invocation.local) return -1;
   if (config.fossil.rfind("fd:", 0) == 0) return std::stoi(config.fossil.substr(3));
   return 0;
 }

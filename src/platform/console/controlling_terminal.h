@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/host/invocation.h"
+
 namespace upsift {
 
 struct HostConfig;
@@ -16,8 +18,8 @@ int open_controlling_terminal(int flags, int caller_fd);
 bool same_terminal(int a, int b);
 
 /// The caller's descriptor as main can tell it before the port is open: -1 when the
-/// (upper-case) command line holds LOCAL, else the connection the BBS hands over ("stdio"
+/// command line holds the word LOCAL, else the connection the BBS hands over ("stdio"
 /// gives 0, "fd:N" gives N). Main passes it to make_keyboard and make_screen_mirror.
-int caller_descriptor_hint(const HostConfig& config, const std::string& command_line);
+int caller_descriptor_hint(const HostConfig& config, const Invocation& invocation);
 
 }  // namespace upsift

@@ -1,5 +1,5 @@
 // The NOTEST list of extensions that are not tested.
-#include "checker/notest_list.h"
+#include "run/notest_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
 // Finding the upload on the command line and taking its path apart.
-#include "checker/upload_path.h"
+#include "run/upload_path.h"
 
 #include <gtest/gtest.h>
+
+#include "door/door_options.h"
+#include "platform/host/invocation.h"
 
 namespace upsift {
 namespace {
@@ -12,8 +15,7 @@ struct Split {
 
 Split from_command_line(const std::string& raw, const std::string& drive_prefix = "") {
   RunState s;
-  std::string line = command_line_text(raw, true);
-  s.UploadPath = upload_path_from(span_text(line, file_value_span(line)), drive_prefix);
+  s.UploadPath = upload_path_from(upper_case(Invocation(raw).file), drive_prefix);
   split_upload_path(s);
   return {s.UploadPath, s.UploadDir, s.UploadName, s.UploadExt};
 }
@@ -68,18 +70,6 @@ TEST(UploadPath, FullPathFromTheDriveAndDirectoryCurrentAtStart) {
   }
   auto root = [](char) { return std::string("\\"); };
   EXPECT_EQ(full_upload_path("GAMES.ZIP", 'D', root), "D:\\GAMES.ZIP");
-}
-
-TEST(CommandLine, UpperCaseAndRawKeepTheirPositions) {
-  std::string raw = "  Node=1 File=/srv/Bbs/Up/a.zip Local\rjunk";
-  std::string upper = command_line_text(raw, true);
-  std::string same_case = command_line_text(raw, false);
-  EXPECT_EQ(upper, "NODE=1 FILE=/SRV/BBS/UP/A.ZIP LOCAL");
-  auto span = value_span(upper, "FILE=");
-  ASSERT_TRUE(span);
-  EXPECT_EQ(span_text(same_case, *span), "/srv/Bbs/Up/a.zip");
-  EXPECT_TRUE(has_word(upper, "LOCAL"));
-  EXPECT_FALSE(value_span(upper, "UPDESC="));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // and usually the run's NulSuffix. Nothing is quoted and paths are passed unchanged.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,30 @@ inline constexpr std::string_view kConvertKinds = "ZIP LZH ARC ARJ";
 bool ExtInList(std::string_view list, std::string_view ext);
 
 enum class ArchiveOp { Test, List, Extract, ExtractOver, Delete, Create };
+
+/// One archive format: everything the checks need to know about it besides the kind lists.
+struct ArchiveFormat {
+  std::string_view name;  // the extension, "ZIP"
+  /// The prefix of each operation, in ArchiveOp order (with its trailing blank); nullptr
+  /// where the format's tool has no such operation.
+  std::array<const char*, 6> prefixes;
+  /// What goes before the name of a list file of member names (" @" or " !").
+  std::string_view list_marker;
+  /// The tool writes over the whole local screen and its output stays there, so the
+  /// progress screen is redrawn after it (and it is run without >NUL).
+  bool writes_over_screen;
+  /// The names after the archive in the description extraction command.
+  std::string_view diz_names;
+};
+
+/// The row of a format (the extension in any case); nullptr when it is none of them.
+const ArchiveFormat* archive_format(std::string_view ext);
+
+/// True when the format's tool writes over the local screen (LZH); false for a non-format.
+bool tool_writes_over_screen(std::string_view ext);
+
+/// The list-file marker of the format; " @" for a non-format.
+std::string_view list_marker(std::string_view ext);
 
 /// The prefix (with its trailing blank) for an operation on a format ("ZIP", "ARJ", "LZH",
 /// "ARC", in any case), or nothing when the table has no entry. `zip_bang` selects

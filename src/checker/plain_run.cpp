@@ -1,5 +1,5 @@
 // Plain runs.
-#include "checks/plain_run.h"
+#include "checker/plain_run.h"
 
 namespace upsift {
 

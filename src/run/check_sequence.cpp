@@ -1,22 +1,21 @@
 // The main flow.
-#include "checker/check_sequence.h"
+#include "run/check_sequence.h"
 
 #include <cctype>
 #include <new>
 #include <stdexcept>
 
-#include "checker/checkfiles.h"
-#include "checker/command_line.h"
-#include "checker/error_trap.h"
 #include "checker/local_output.h"
-#include "checker/notest_list.h"
 #include "checker/progress_screen.h"
 #include "checker/settings.h"
+#include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
-#include "checks/tool_commands.h"
 #include "door/initialize.h"
 #include "platform/host/run_time_error.h"
+#include "run/checkfiles.h"
+#include "run/error_trap.h"
+#include "run/notest_list.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -64,20 +63,17 @@ void start_checker(Checker& c) {
   RunState& s = c.state;
   Session& session = c.session;
   DosFileSystem& files = c.platform.files;
-  s.RawCommandLine = command_line_text(c.platform.command_line, false);
-  s.CommandLine = command_line_text(c.platform.command_line, true);
   s.StartDrive = std::string(1, files.current_drive()) + ":";
   s.StartDir = s.StartDrive + files.current_dir();
   session.DoorName = "Upsift";
   s.BusyColour = "\x1b[0;1;33;5m";
   session.TimeCredit = 30;
-  std::unique_ptr<TextReader> ini = initialize(session, c.term);
-  if (has_word(s.CommandLine, "COLOR OFF")) session.ColorMode = 0;
-  read_settings(*ini, s, session);
-  ini.reset();
+  const IniLines ini = initialize(session, c.term);
+  if (c.platform.invocation.color_off) session.ColorMode = 0;
+  read_settings(ini, s, session);
   checkfiles(c);
   session.CurrentRoutine = "Main";
-  if (!derive_settings(s, session, korvane_path(c))) {
+  if (!derive_settings(s, session, korvane_path(c), c.platform.invocation.diag)) {
     local_line(c, "Error - Newest file DATE format incorrect (MM/YY)");
     throw ProgramExit(0);
   }
@@ -91,7 +87,7 @@ void skip_untested(Checker& c) {
   if (in_notest_list(s.NoTestList, s.UploadExt)) skipped(c, "File Extension " + s.UploadExt);
   NAMECAS2(session.FirstName);
   NAMECAS2(session.LastName);
-  if (session.SecurityLevel >= s.SkipLevel && !has_word(s.CommandLine, "LOCAL")) {
+  if (session.SecurityLevel >= s.SkipLevel && !c.platform.invocation.local) {
     std::string level = std::to_string(session.SecurityLevel);
     skipped(c, "User Level" + std::string(session.SecurityLevel < 0 ? "" : " ") + level);
   }
@@ -113,7 +109,7 @@ void prepare(Checker& c) {
 void run_checks(Checker& c) {
   crc(c);
   imbedded(c);
-  if (same_name(c.state.UploadExt, "LZH")) refresh(c);
+  if (tool_writes_over_screen(c.state.UploadExt)) refresh(c);
   gif(c);
   scan(c);
   if (!c.colour()) {

@@ -1,5 +1,5 @@
 // The error block, ERROR.LOG and the end of the run after a run-time error.
-#include "checker/error_trap.h"
+#include "run/error_trap.h"
 
 #include <gtest/gtest.h>
 

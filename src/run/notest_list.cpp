@@ -1,5 +1,5 @@
 // The NOTEST list.
-#include "checker/notest_list.h"
+#include "run/notest_list.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 // The error table, the block and the trap.
-#include "checker/error_trap.h"
+#include "run/error_trap.h"
 
 #include <array>
 #include <utility>

@@ -2,17 +2,11 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
-#include "checker/command_line.h"
 #include "checker/run_state.h"
 
 namespace upsift {
-
-/// Where the FILE= value lies in the command line. Without FILE= the text from the fifth
-/// character on stands in its place (it then fails the checks that follow).
-ValueSpan file_value_span(const std::string& command_line);
 
 /// The upload's full path from the FILE= value: `drive_prefix` (the drop file's drive on a
 /// PCBoard board, else empty) goes in front unless the value names its own drive.

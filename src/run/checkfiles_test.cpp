@@ -1,17 +1,15 @@
 // Finding the upload: the command-line errors, PCBoard's UPDESC=, host paths.
-#include "checker/checkfiles.h"
+#include "run/checkfiles.h"
 
 #include <gtest/gtest.h>
 
 #include "checker/checker_rig.h"
-#include "checker/command_line.h"
 
 namespace upsift {
 namespace {
 
 void set_command_line(CheckerRig& rig, const std::string& raw) {
-  rig.state.RawCommandLine = command_line_text(raw, false);
-  rig.state.CommandLine = command_line_text(raw, true);
+  rig.platform.invocation = Invocation(raw);
 }
 
 bool screen_shows(const LocalScreen& screen, const std::string& text, uint8_t attr = 0) {

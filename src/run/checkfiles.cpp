@@ -1,10 +1,12 @@
 // Locating the upload.
-#include "checker/checkfiles.h"
+#include "run/checkfiles.h"
 
-#include "checker/command_line.h"
+#include <optional>
+#include <string>
+
 #include "checker/local_output.h"
-#include "checker/upload_path.h"
 #include "platform/host/run_time_error.h"
+#include "run/upload_path.h"
 
 namespace upsift {
 
@@ -15,8 +17,7 @@ namespace {
 // only in case, and would show the caller a name the BBS never gave. A host path is turned
 // into the drive path that holds it; one outside every drive stays as it is and is not
 // found.
-std::string dos_value(Checker& c, ValueSpan span, bool& was_host_path) {
-  std::string value = span_text(c.state.RawCommandLine, span);
+std::string dos_value(Checker& c, const std::string& value, bool& was_host_path) {
   was_host_path = !value.empty() && value[0] == '/';
   if (!was_host_path) return value;
   auto dos = c.platform.files.dos_path_of_host(value);
@@ -52,14 +53,14 @@ void checkfiles(Checker& c) {
   c.session.CurrentRoutine = "checkfiles";
   std::string drive_prefix;
   if (s.ExtractDiz == "YES" && c.session.BbsType == "PCB") {
-    auto span = value_span(s.CommandLine, "UPDESC=");
-    if (!span) missing_updesc(c);
+    const std::optional<std::string>& updesc = c.platform.invocation.updesc;
+    if (!updesc) missing_updesc(c);
     bool host = false;
-    s.UploadDescFile = dos_value(c, *span, host);
+    s.UploadDescFile = dos_value(c, *updesc, host);
     drive_prefix = c.session.DropDir.substr(0, 2);
   }
   bool host = false;
-  std::string value = dos_value(c, file_value_span(s.CommandLine), host);
+  std::string value = dos_value(c, c.platform.invocation.file, host);
   s.UploadPath = host ? value : upload_path_from(value, drive_prefix);
 
   if (s.UploadPath.size() < 2) {

@@ -1,16 +1,7 @@
 // The upload's path parts.
-#include "checker/upload_path.h"
+#include "run/upload_path.h"
 
 namespace upsift {
-
-ValueSpan file_value_span(const std::string& command_line) {
-  if (auto span = value_span(command_line, "FILE=")) return *span;
-  size_t pos = 4;
-  if (pos >= command_line.size()) return ValueSpan{command_line.size(), 0};
-  size_t blank = command_line.find(' ', pos);
-  size_t end = blank == std::string::npos ? command_line.size() : blank;
-  return ValueSpan{pos, end - pos};
-}
 
 std::string upload_path_from(const std::string& value, const std::string& drive_prefix) {
   if (value.size() >= 2 && value[1] == ':') return value;

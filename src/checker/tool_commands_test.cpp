@@ -1,5 +1,5 @@
 // The format test and the prefix table.
-#include "checks/tool_commands.h"
+#include "checker/tool_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +86,37 @@ TEST(ToolPrefix, KeepsTheCommandWithoutAnEntryAndFollowsTheConversionSetting) {
   state.ConvertTo = "ZIP";  // the conversion cuts the setting to three letters
   ToolPrefix(state, ArchiveOp::Delete, "ZIP");
   EXPECT_EQ(state.ToolCommand, "PKZIP -d ");
+}
+
+// What the checks ask of a format's row, case-blind; an extension that is no archive
+// format has no row and the plain answers.
+TEST(ArchiveFormat, RowsAnswerWhatTheChecksAsk) {
+  struct Case {
+    std::string_view ext;
+    bool known;
+    std::string_view marker;
+    bool writes_over_screen;
+  };
+  const Case cases[] = {
+      {"ZIP", true, " @", false}, {"arj", true, " !", false},  {"Lzh", true, " @", true},
+      {"ARC", true, " @", false}, {"GIF", false, " @", false}, {"", false, " @", false},
+      {"LZ", false, " @", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ext));
+    EXPECT_EQ(archive_format(c.ext) != nullptr, c.known);
+    EXPECT_EQ(list_marker(c.ext), c.marker);
+    EXPECT_EQ(tool_writes_over_screen(c.ext), c.writes_over_screen);
+  }
+  // Every format of the integrity list has a row with a test and an extract prefix.
+  for (std::string_view ext : {"ZIP", "ARJ", "LZH", "ARC"}) {
+    ASSERT_TRUE(ExtInList(kArchiveKinds, ext));
+    const ArchiveFormat* format = archive_format(ext);
+    ASSERT_NE(format, nullptr);
+    EXPECT_TRUE(tool_prefix(ArchiveOp::Test, ext, false));
+    EXPECT_TRUE(tool_prefix(ArchiveOp::Extract, ext, false));
+    EXPECT_EQ(format->diz_names.find(" FILE_ID.DIZ"), 0u);
+  }
 }
 
 }  // namespace
