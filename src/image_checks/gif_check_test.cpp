@@ -172,7 +172,8 @@ TEST(GifCheckTest, HugeClaimsWithLittleData) {
   GifWriter gif(65535, 65535, 2);
   gif.image_data(0, 0, 65535, 65535, 0, 2, codes({4, 0, 0, 0}));
   gif.trailer();
-  EXPECT_EQ(check(gif.bytes()).fault, "damaged image data in image 1");
+  MemorySource unbounded(gif.bytes());  // without the bound on the pixels
+  EXPECT_EQ(check_gif(unbounded, 0).fault, "damaged image data in image 1");
 }
 
 TEST(GifCheckTest, ManyImagesAreAllDecoded) {

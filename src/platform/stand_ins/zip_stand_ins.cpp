@@ -33,8 +33,10 @@ bool zip_extract(StandInContext& context, const std::string& archive, const std:
   ToolPath name(archive, dir);
   std::vector<std::string> argv{"unzip", "-o", "-j", "-qq", escape_zip_wildcards(name.arg())};
   for (const std::string& stored : names) argv.push_back(literal_member(stored));
-  // 1: warnings only (a link not made, a stripped path); 2 and up: damage.
-  return run_host_tool(context, argv, dir).exit_code <= 1;
+  // 1: warnings only (a link not made, a stripped path); 11: a name matched nothing (unzip
+  // may spell an odd stored name otherwise; what landed decides); else 2 and up: damage.
+  int code = run_host_tool(context, argv, dir).exit_code;
+  return code <= 1 || (code == 11 && !names.empty());
 }
 
 std::optional<std::vector<std::string>> zip_members(StandInContext& context,
