@@ -42,7 +42,7 @@ std::string giflib_reason(int code) {
 
 class GifChecker {
  public:
-  explicit GifChecker(ByteSource& input) : input_(input) {}
+  GifChecker(ByteSource& input, int64_t max_pixels) : input_(input), max_pixels_(max_pixels) {}
   ~GifChecker() {
     if (gif_) DGifCloseFile(gif_, nullptr);
   }
@@ -71,6 +71,8 @@ class GifChecker {
   std::string input_error_;
   std::vector<GifPixelType> row_;
   GifSummary summary_;
+  int64_t max_pixels_;
+  int64_t pixels_ = 0;  // decoded so far, over all images
 };
 
 int GifChecker::read_input(GifFileType* gif, GifByteType* out, int length) {
@@ -185,6 +187,14 @@ void GifChecker::check_image() {
     throw GifFault{where + " lies outside the " + std::to_string(gif_->SWidth) + "x" +
                    std::to_string(gif_->SHeight) + " logical screen"};
   }
+  // Decoding costs time in proportion to the pixels, so a picture claiming more than the
+  // bound is bad without being decoded.
+  pixels_ += int64_t{d.Width} * d.Height;
+  if (max_pixels_ > 0 && pixels_ > max_pixels_) {
+    throw GifFault{where + " (" + std::to_string(d.Width) + "x" + std::to_string(d.Height) +
+                   ") brings the picture to " + std::to_string(pixels_) +
+                   " pixels, over the limit of " + std::to_string(max_pixels_)};
+  }
   const ColorMapObject& colours = image_colours(number);
   if (summary_.colours == 0) summary_.colours = colours.ColorCount;
   decode_rows(number, colours.ColorCount);
@@ -227,8 +237,8 @@ GifResult GifChecker::run() {
 
 }  // namespace
 
-GifResult check_gif(ByteSource& input) {
-  return GifChecker(input).run();
+GifResult check_gif(ByteSource& input, int64_t max_pixels) {
+  return GifChecker(input, max_pixels).run();
 }
 
 std::string gif_resolution(const GifSummary& summary) {

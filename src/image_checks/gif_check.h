@@ -6,9 +6,12 @@
 // an image outside the logical screen, an image without a colour table, a pixel index
 // beyond its colour table, and a file that ends without a trailer. Images are decoded one
 // row at a time into a single row buffer, so memory stays bounded (about 64 KB of rows
-// plus giflib's own tables) whatever sizes the file claims.
+// plus giflib's own tables) whatever sizes the file claims. Time is bounded by the pixels:
+// a picture whose images hold more than `max_pixels` in all is bad before the image that
+// passes the bound is decoded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "image_checks/byte_source.h"
@@ -31,8 +34,12 @@ struct GifResult {
   bool sound() const { return fault.empty(); }
 };
 
-/// Checks the picture `input` delivers from its first byte. Never throws for bad input.
-GifResult check_gif(ByteSource& input);
+/// The default bound on the pixels of all of a picture's images: 64 Mpixel.
+constexpr int64_t kDefaultGifMaxPixels = int64_t{64} * 1024 * 1024;
+
+/// Checks the picture `input` delivers from its first byte (0 = no bound on the pixels).
+/// Never throws for bad input.
+GifResult check_gif(ByteSource& input, int64_t max_pixels = kDefaultGifMaxPixels);
 
 /// The picture's resolution as WIDTHxHEIGHTxCOLOURS, e.g. "640x480x256".
 std::string gif_resolution(const GifSummary& summary);

@@ -172,7 +172,8 @@ TEST(GifCheckTest, HugeClaimsWithLittleData) {
   GifWriter gif(65535, 65535, 2);
   gif.image_data(0, 0, 65535, 65535, 0, 2, codes({4, 0, 0, 0}));
   gif.trailer();
-  EXPECT_EQ(check(gif.bytes()).fault, "damaged image data in image 1");
+  MemorySource unbounded(gif.bytes());  // without the bound on the pixels
+  EXPECT_EQ(check_gif(unbounded, 0).fault, "damaged image data in image 1");
 }
 
 TEST(GifCheckTest, ManyImagesAreAllDecoded) {
@@ -182,6 +183,27 @@ TEST(GifCheckTest, ManyImagesAreAllDecoded) {
   gif.image_data(0, 0, 2, 2, 0, 2, codes({4, 0, 1, 2, 5}));
   gif.trailer();
   EXPECT_EQ(check(gif.bytes()).fault, "image data ends too soon in image 5001");
+}
+
+// Decoding time follows the pixels: a picture claiming 65535x65535 is bad at once under
+// the default bound, without a row decoded, and the bound counts every image.
+TEST(GifCheckTest, PixelsOverTheBoundMakeABadPicture) {
+  GifWriter huge(65535, 65535, 2);
+  huge.image(0, 0, 65535, 65535, sample_pixels(4, 1, 2), 0, 2);  // claims, holds four pixels
+  huge.trailer();
+  GifResult r = check(huge.bytes());
+  EXPECT_NE(r.fault.find("65535x65535"), std::string::npos) << r.fault;
+  EXPECT_NE(r.fault.find("over the limit of 67108864"), std::string::npos) << r.fault;
+
+  GifWriter two(100, 100, 4);
+  two.image(0, 0, 100, 100, sample_pixels(100, 100, 4), 0, 2);
+  two.image(0, 0, 100, 100, sample_pixels(100, 100, 4), 0, 2);
+  two.trailer();
+  MemorySource within(two.bytes());
+  EXPECT_TRUE(check_gif(within, 20000).sound());
+  MemorySource over(two.bytes());
+  EXPECT_NE(check_gif(over, 19999).fault.find("image 2 (100x100) brings the picture to 20000"),
+            std::string::npos);
 }
 
 }  // namespace

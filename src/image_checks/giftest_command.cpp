@@ -22,7 +22,10 @@ constexpr char kUsage[] = "usage: upsift-giftest [/B:n] [/R:n] [/F:descfile] FIL
 struct GiftestArgs {
   std::string file;
   std::optional<std::string> description_file;
+  int64_t max_pixels = kDefaultGifMaxPixels;
 };
+
+constexpr char kMaxPixels[] = "--max-pixels=";
 
 // The switch letter of "/X:..." for X in B, R, F (upper case), or 0.
 char switch_letter(const std::string& arg) {
@@ -36,7 +39,15 @@ std::optional<GiftestArgs> parse(const std::vector<std::string>& args) {
   bool have_file = false;
   for (const std::string& arg : args) {
     char letter = switch_letter(arg);
-    if (letter == 'F') {
+    if (arg.rfind(kMaxPixels, 0) == 0) {
+      // The host's bound on the pixels, added by the door from [tools] gif_max_pixels.
+      std::string digits = arg.substr(sizeof kMaxPixels - 1);
+      if (digits.empty() || digits.size() > 18 ||
+          digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+      }
+      parsed.max_pixels = std::stoll(digits);
+    } else if (letter == 'F') {
       if (arg.size() == 3) return std::nullopt;
       parsed.description_file = arg.substr(3);
     } else if (letter == 0) {
@@ -90,7 +101,7 @@ int run_giftest(const std::vector<std::string>& args, std::ostream& out, std::os
     out << parsed->file << ": " << open_error << "\n";
     return giftest_exit::kBad;
   }
-  GifResult result = check_gif(*file);
+  GifResult result = check_gif(*file, parsed->max_pixels);
   if (!result.sound()) {
     out << result.fault << "\n";
     return giftest_exit::kBad;

@@ -5,7 +5,9 @@
 // that names the file, the line and the key, so a sysop's typo is never silently ignored.
 #include "platform/host/host_config.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <toml++/toml.h>
 #include <cerrno>
@@ -130,6 +132,8 @@ class Reader {
         config_.time_limit = static_cast<int>(integer(node, full, 0, 86400 * 7));
       } else if (name == "extract_limit_mb") {
         config_.extract_limit_mb = integer(node, full, 1, int64_t{1} << 30);
+      } else if (name == "gif_max_pixels") {
+        config_.gif_max_pixels = integer(node, full, 1, int64_t{1} << 40);
       } else if (name == "programs") {
         read_names(node, full, config_.programs, true);
       } else if (name == "host") {
@@ -250,12 +254,33 @@ HostConfig parse_host_config(const std::string& text, const std::string& name) {
   return config;
 }
 
+// Only a regular file is a configuration: a FIFO would hang the read, a device such as
+// /dev/zero would never end, and a directory would read as empty, meaning the defaults. The
+// file is opened without blocking (a FIFO without a writer would block in open) and checked
+// through the descriptor it was opened as.
 HostConfig load_host_config_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ConfigError(path + ": cannot be read: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_host_config(text.str(), path);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw ConfigError(path + ": cannot be read: " + std::strerror(errno));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw ConfigError(path + ": cannot be read: not a regular file");
+  }
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      close(fd);
+      throw ConfigError(path + ": cannot be read: " + std::strerror(error));
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return parse_host_config(text, path);
 }
 
 HostConfig load_host_config_from(const char* env_value, const std::string& system_path) {

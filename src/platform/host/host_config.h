@@ -23,8 +23,9 @@ struct HostConfig {
   std::vector<std::string> tool_search;  // [tools] search
   int time_limit = 900;                  // seconds; 0 = none
   int64_t extract_limit_mb = 2048;
-  std::map<std::string, std::string> programs;    // [tools.programs], upper-case DOS name
-  std::map<std::string, std::string> host_tools;  // [tools.host], Linux tool -> command
+  int64_t gif_max_pixels = int64_t{64} * 1024 * 1024;  // most pixels GIFTEST decodes in one picture
+  std::map<std::string, std::string> programs;         // [tools.programs], upper-case DOS name
+  std::map<std::string, std::string> host_tools;       // [tools.host], Linux tool -> command
 
   std::string com[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
   std::string fossil = "stdio";   // "stdio" or "fd:N"

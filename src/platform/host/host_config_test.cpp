@@ -130,5 +130,24 @@ TEST(HostConfigTest, FindsTheFile) {
   }
 }
 
+TEST(HostConfigTest, GifMaxPixelsHasASoundDefaultAndARange) {
+  EXPECT_EQ(parse_host_config("", "f.toml").gif_max_pixels, int64_t{64} * 1024 * 1024);
+  EXPECT_EQ(parse_host_config("[tools]\ngif_max_pixels = 1000\n", "f.toml").gif_max_pixels, 1000);
+  EXPECT_THROW(parse_host_config("[tools]\ngif_max_pixels = 0\n", "f.toml"), ConfigError);
+}
+
+TEST(HostConfigTest, OnlyARegularFileIsRead) {
+  TempDirForTest tmp;
+  tmp.write("dir/keep", "");
+  for (const std::string& path : {tmp / "dir", std::string("/dev/zero")}) {
+    try {
+      load_host_config_file(path);
+      FAIL() << path;
+    } catch (const ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": cannot be read: not a regular file");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace upsift

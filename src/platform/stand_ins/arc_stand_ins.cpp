@@ -6,6 +6,8 @@
 // than eight characters before the dot, so it is never asked to extract and is given only
 // 8.3 names (files are staged under such names in a private directory). arc's exit code
 // counts names it did not find, so matching is done here from the member headers. arc
+// reads "*" and "?" in a name to delete as wildcards, so a member stored under such a name
+// is deleted by rewriting the archive here instead. arc
 // rewrites archives with mode 0600; the mode is restored. arc refuses an argument longer
 // than about 80 characters, so both tools run where the archive or the files are and get
 // short relative names (tool_path.h).
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -41,9 +44,15 @@ int arc_test(StandInContext& context, const std::string& archive) {
   return 0;
 }
 
-bool arc_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
+// nomarch matches names with case and wildcards (no escape: a stored name holding "*" or
+// "?" may bring other members into the private directory too; only the named ones are kept).
+bool arc_extract(StandInContext& context, const std::string& archive, const std::string& dir,
+                 const std::vector<std::string>& names) {
   ToolPath name(archive, dir);
-  return run_host_tool(context, {"nomarch", "-U", name.arg()}, dir).exit_code == 0;
+  std::vector<std::string> argv{"nomarch", "-U", name.arg()};
+  if (!names.empty()) argv.push_back("--");  // a name beginning with "-" is a name
+  argv.insert(argv.end(), names.begin(), names.end());
+  return run_host_tool(context, argv, dir).exit_code == 0;
 }
 
 std::optional<std::vector<std::string>> arc_members(StandInContext&, const std::string& archive) {
@@ -59,9 +68,60 @@ mode_t mode_or_default(const std::string& archive) {
   return stat(archive.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0644;
 }
 
+// Copies the archive without the members stored under `names` (compared exactly), then
+// puts the copy in its place. For names arc would read as wildcards ("*", "?"), which it
+// has no way to escape.
+bool rewrite_without(const std::string& archive, const std::vector<std::string>& names,
+                     mode_t mode) {
+  std::ifstream in(archive, std::ios::binary);
+  if (!in) return false;
+  std::string kept;
+  for (;;) {
+    char head[29];
+    std::streamoff at = in.tellg();
+    in.read(head, 2);
+    if (in.gcount() != 2 || head[0] != 0x1A || head[1] == 0) break;
+    size_t rest = head[1] == 1 ? 23 : 27;
+    in.read(head + 2, static_cast<std::streamsize>(rest));
+    if (static_cast<size_t>(in.gcount()) != rest) return false;
+    std::string name(head + 2, strnlen(head + 2, 13));
+    uint32_t packed = 0;
+    for (int i = 3; i >= 0; --i) packed = packed << 8 | static_cast<uint8_t>(head[15 + i]);
+    std::string member(2 + rest + packed, '\0');
+    in.seekg(at);
+    in.read(member.data(), static_cast<std::streamsize>(member.size()));
+    if (static_cast<size_t>(in.gcount()) != member.size()) return false;
+    if (std::find(names.begin(), names.end(), name) == names.end()) kept += member;
+  }
+  kept += std::string("\x1A\0", 2);
+  std::string temporary = archive + ".upsift-new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << kept;
+    if (!out.flush()) {
+      unlink(temporary.c_str());
+      return false;
+    }
+  }
+  chmod(temporary.c_str(), mode);
+  if (rename(temporary.c_str(), archive.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 int arc_remove(StandInContext& context, const std::string& archive,
                const std::vector<std::string>& names) {
   mode_t mode = mode_or_default(archive);
+  bool wild = std::any_of(names.begin(), names.end(), [](const std::string& n) {
+    return n.find_first_of("*?") != std::string::npos;
+  });
+  if (wild) {
+    if (rewrite_without(archive, names, mode)) return 0;
+    show_line(context, "PKPAK: cannot rewrite the archive");
+    return 2;
+  }
   ToolPath name(archive);
   std::vector<std::string> argv{"arc", "d", name.arg()};
   argv.insert(argv.end(), names.begin(), names.end());
@@ -152,7 +212,7 @@ std::optional<std::vector<std::string>> read_arc_member_names(const std::string&
 }
 
 const ArchiveFormat& arc_format() {
-  static const ArchiveFormat format{"PKUNPAK",   arc_test,   arc_extract_all,
+  static const ArchiveFormat format{"PKUNPAK",   arc_test,   arc_extract,
                                     arc_members, arc_remove, arc_create};
   return format;
 }

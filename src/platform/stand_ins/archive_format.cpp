@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "platform/stand_ins/safe_extract.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -68,14 +69,15 @@ std::string existing_archive(StandInContext& context, const ArchiveFormat& forma
   return archives.front();
 }
 
-std::vector<std::string> matching_members(const std::vector<std::string>& members,
-                                          const std::vector<std::string>& patterns) {
-  std::vector<std::string> matched;
-  for (const std::string& member : members) {
-    if (member_matches(member, patterns)) matched.push_back(member);
-  }
-  return matched;
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
+
+// The most names handed to a tool on one command line; beyond it the tool extracts
+// everything (unzip compares every member with every name given) and the choice is made
+// afterwards.
+constexpr size_t kMostNamedMembers = 2000;
 
 // True when a delete really happened: the archive still reads and none of `removed` is in
 // it (a tool may answer 0 without doing anything), or, when every member went, the tool
@@ -103,6 +105,31 @@ bool members_gone(StandInContext& context, const ArchiveFormat& format, const st
 }
 
 }  // namespace
+
+std::vector<std::string> members_named(const std::vector<std::string>& members,
+                                       const std::vector<std::string>& words) {
+  if (words.empty()) return members;
+  std::unordered_set<std::string> bases;
+  for (const std::string& member : members) bases.insert(upper(member_base_name(member)));
+  std::unordered_set<std::string> literal;
+  std::vector<std::string> patterns;
+  for (const std::string& word : words) {
+    std::string base = upper(member_base_name(word));
+    if (bases.count(base) > 0) {
+      literal.insert(base);
+    } else {
+      patterns.push_back(word);
+    }
+  }
+  std::vector<std::string> matched;
+  for (const std::string& member : members) {
+    if (literal.count(upper(member_base_name(member))) > 0 ||
+        (!patterns.empty() && member_matches(member, patterns))) {
+      matched.push_back(member);
+    }
+  }
+  return matched;
+}
 
 void show_line(StandInContext& context, const std::string& text) {
   if (context.show) context.show(text + "\r\n");
@@ -137,8 +164,25 @@ int extract_members(StandInContext& context, const ArchiveFormat& format,
       selection.target_dir.empty() ? current_host_dir(context) : selection.target_dir;
   request.patterns = selection.patterns;
   request.limit_bytes = context.config.extract_limit_mb * 1024 * 1024;
-  ExtractResult result = safe_extract(
-      request, [&](const std::string& dir) { return format.extract_all(context, archive, dir); });
+  // The members to write, chosen from the archive's own directory and named to the tool; an
+  // archive whose directory cannot be read is extracted whole and its files chosen by name.
+  std::vector<std::string> named;
+  std::unordered_set<std::string> kept;
+  if (!selection.patterns.empty()) {
+    if (auto members = format.members(context, archive)) {
+      named = members_named(*members, selection.patterns);
+      if (named.empty()) {
+        show_line(context, format.name + ": no member extracted");
+        return kNoMatch;
+      }
+      for (const std::string& name : named) kept.insert(upper(member_base_name(name)));
+      request.wanted = [&kept](const std::string& base) { return kept.count(upper(base)) > 0; };
+      if (named.size() == members->size() || named.size() > kMostNamedMembers) named.clear();
+    }
+  }
+  ExtractResult result = safe_extract(request, [&](const std::string& dir) {
+    return format.extract(context, archive, dir, named);
+  });
   if (result.over_limit) {
     show_line(context, format.name + ": extraction over the limit of " +
                            std::to_string(context.config.extract_limit_mb) + " MB; nothing kept");
@@ -160,7 +204,7 @@ int list_members(StandInContext& context, const ArchiveFormat& format,
     for (const std::string& member : *members) show_line(context, member);
     return 0;
   }
-  std::vector<std::string> matched = matching_members(*members, selection.patterns);
+  std::vector<std::string> matched = members_named(*members, selection.patterns);
   for (const std::string& member : matched) show_line(context, member);
   return matched.empty() ? kNoMatch : 0;
 }
@@ -174,7 +218,7 @@ int delete_members(StandInContext& context, const ArchiveFormat& format,
   MemberSelection selection = select_members(context, words, false);
   if (selection.list_unreadable && selection.patterns.empty()) return kListUnreadable;
   if (selection.patterns.empty()) return kBadArguments;
-  std::vector<std::string> matched = matching_members(*members, selection.patterns);
+  std::vector<std::string> matched = members_named(*members, selection.patterns);
   if (matched.empty()) {
     show_line(context, format.name + ": nothing to delete");
     return kNoMatch;

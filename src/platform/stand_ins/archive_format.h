@@ -1,6 +1,6 @@
 // One archive format as the stand-ins drive it, and the operations every format shares.
 //
-// A format supplies five primitives (test one archive, extract everything into a private
+// A format supplies five primitives (test one archive, extract members into a private
 // directory, name the members, delete members by exact name, create from files of the
 // current directory); the shared operations below turn the DOS argument forms into calls
 // of them: wildcard archive names, member wildcards matched the DOS way, list files, a
@@ -20,9 +20,11 @@ struct ArchiveFormat {
   std::string name;  // "ZIP", shown in messages
   /// The tool's exit code for testing one existing archive (0 sound).
   std::function<int(StandInContext&, const std::string& archive)> test;
-  /// Extracts every member into `dir`, without paths; true when the tool reported no damage.
-  std::function<bool(StandInContext&, const std::string& archive, const std::string& dir)>
-      extract_all;
+  /// Extracts the members stored under `names` (exact stored names, taken literally; none =
+  /// every member) into `dir`, without paths; true when the tool reported no damage.
+  std::function<bool(StandInContext&, const std::string& archive, const std::string& dir,
+                     const std::vector<std::string>& names)>
+      extract;
   /// The stored member names (directories left out); nothing when unreadable.
   std::function<std::optional<std::vector<std::string>>(StandInContext&,
                                                         const std::string& archive)>
@@ -52,9 +54,16 @@ int test_archives(StandInContext& context, const ArchiveFormat& format,
 /// Extracts the members matching `words` (names, DOS wildcards, "@LIST"/"!LIST"; none =
 /// all) into the current directory or the target directory among `words` (a word without
 /// wildcards holding a drive or "\", or naming an existing directory). 0 when at least one
-/// landed.
+/// landed. The members are chosen from the archive's directory and named to the tool, so
+/// only they are written; when none matches, no tool runs.
 int extract_members(StandInContext& context, const ArchiveFormat& format,
                     const std::string& archive_word, const std::vector<std::string>& words);
+
+/// A word (or list-file line) that is some member's stored base name, compared without
+/// regard to case, names those members only, wildcard characters and all; any other word is
+/// a DOS wildcard. The stored names matching `words` (an empty list matches every member).
+std::vector<std::string> members_named(const std::vector<std::string>& members,
+                                       const std::vector<std::string>& words);
 
 /// 0 when at least one member matches `words` (as for extraction); kNoMatch otherwise.
 /// Without words, shows the member names and answers 0.

@@ -4,17 +4,19 @@
 // "..\x"), so every add and extract excludes such names with -x.* (the time limit is the
 // last guard). arj matches names with case and takes a CR LF list file's CR as part of
 // each name, so the stand-in reads list files and matches members itself, then hands arj
-// exact stored names. `arj d` answers 0 even when it deleted nothing, which the shared
-// delete avoids by deleting only members it has seen. `arj x` would let "a/../../x" out,
-// so x extracts like e, without paths; -2h keeps arj from making hard links. arj crashes on
-// a path of about 512 characters, so it runs where the archive or the files are and gets
-// short relative names (tool_path.h).
+// exact stored names. arj has no escape for its wildcards, so a stored name holding "*" or
+// "?" may bring other members into the private directory too; only the named ones are kept. `arj d`
+// answers 0 even when it deleted nothing, which the shared delete avoids by deleting only members
+// it has seen. `arj x` would let "a/../../x" out, so x extracts like e, without paths; -2h keeps
+// arj from making hard links. arj crashes on a path of about 512 characters, so it runs where the
+// archive or the files are and gets short relative names (tool_path.h).
 //
 // Member names come from the headers (little-endian): 0x60 0xEA, basic header size (2;
 // 0 ends the archive), the basic header (first_hdr_size (1), ..., file type at +6,
 // compressed size at +12 (4), ... name from first_hdr_size, NUL-ended), its CRC (4), then
 // extended headers (size (2), data, CRC (4)) until a size of 0, then the packed data. The
 // first header describes the archive itself.
+#include <algorithm>
 #include <fstream>
 
 #include "platform/stand_ins/member_lists.h"
@@ -65,20 +67,45 @@ int arj_test(StandInContext& context, const std::string& archive) {
   return run_host_tool(context, {"arj", "t", "-y", name.arg()}, name.cwd()).exit_code;
 }
 
-bool arj_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
+bool arj_extract(StandInContext& context, const std::string& archive, const std::string& dir,
+                 const std::vector<std::string>& names) {
   ToolPath name(archive, dir);
+  std::vector<std::string> argv{"arj", "e", "-y", "-x.*", "-2h", name.arg()};
+  if (!names.empty()) argv.push_back("--");  // a name beginning with "-" is a name
+  argv.insert(argv.end(), names.begin(), names.end());
   // 1: nothing to extract (every name excluded); 2 and up: damage or a fatal error.
-  return run_host_tool(context, {"arj", "e", "-y", "-x.*", "-2h", name.arg()}, dir).exit_code <= 1;
+  return run_host_tool(context, argv, dir).exit_code <= 1;
 }
 
 std::optional<std::vector<std::string>> arj_members(StandInContext&, const std::string& archive) {
   return read_arj_member_names(archive);
 }
 
+bool holds_wildcard(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}
+
+// arj reads a name holding "*" or "?" as a wildcard: every other member it could match is
+// excluded by name, so only the named members go (an exclusion that is itself a wildcard
+// may keep a named member too, which the shared delete then reports).
 int arj_remove(StandInContext& context, const std::string& archive,
                const std::vector<std::string>& names) {
   ToolPath name(archive);
-  std::vector<std::string> argv{"arj", "d", "-y", name.arg()};
+  std::vector<std::string> argv{"arj", "d", "-y"};
+  std::vector<std::string> wild;
+  for (const std::string& n : names) {
+    if (holds_wildcard(n)) wild.push_back(n);
+  }
+  if (!wild.empty()) {
+    if (auto members = read_arj_member_names(archive)) {
+      for (const std::string& member : *members) {
+        if (std::find(names.begin(), names.end(), member) != names.end()) continue;
+        if (member_matches(member, wild)) argv.push_back("-x" + member);
+      }
+    }
+  }
+  argv.push_back(name.arg());
+  argv.push_back("--");  // a name beginning with "-" is a name
   argv.insert(argv.end(), names.begin(), names.end());
   return run_host_tool(context, argv, name.cwd()).exit_code;
 }
@@ -112,7 +139,7 @@ std::optional<std::vector<std::string>> read_arj_member_names(const std::string&
 }
 
 const ArchiveFormat& arj_format() {
-  static const ArchiveFormat format{"ARJ",       arj_test,   arj_extract_all,
+  static const ArchiveFormat format{"ARJ",       arj_test,   arj_extract,
                                     arj_members, arj_remove, arj_create};
   return format;
 }

@@ -39,6 +39,7 @@ std::vector<std::string> own_checker_command(const HostConfig& config, const std
 
 int giftest_stand_in(const std::vector<std::string>& args, StandInContext& context) {
   std::vector<std::string> argv = checker_command(context.config, "upsift-giftest");
+  argv.push_back("--max-pixels=" + std::to_string(context.config.gif_max_pixels));
   bool file_given = false;
   for (const std::string& word : args) {
     if (starts_with_switch(word, "/F:")) {

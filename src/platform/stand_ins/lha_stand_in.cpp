@@ -8,6 +8,7 @@
 // archive, which safe extraction leaves behind.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -55,9 +56,26 @@ void restore_stored_names(const std::string& archive, const std::string& dir) {
   }
 }
 
-bool lzh_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
+bool has_lower(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
+}
+
+// lhasa matches names as it shows them, all-uppercase MS-DOS names in lower case, so such a
+// name is given in both spellings. lhasa has no escape for its wildcards: a stored name
+// holding "*" or "?" may bring other members into the private directory too; only the
+// named ones are kept.
+bool lzh_extract(StandInContext& context, const std::string& archive, const std::string& dir,
+                 const std::vector<std::string>& names) {
   ToolPath name(archive, dir);
-  bool ok = run_host_tool(context, {"lhasa", "xif", name.arg()}, dir).exit_code == 0;
+  std::vector<std::string> argv{"lhasa", "xif", name.arg()};
+  for (const std::string& stored : names) {
+    argv.push_back(stored);
+    std::string lower = stored;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!has_lower(stored) && lower != stored) argv.push_back(lower);
+  }
+  bool ok = run_host_tool(context, argv, dir).exit_code == 0;
   restore_stored_names(archive, dir);
   return ok;
 }
@@ -89,7 +107,7 @@ int lzh_create(StandInContext& context, const std::string& archive, const std::s
 }  // namespace
 
 const ArchiveFormat& lzh_format() {
-  static const ArchiveFormat format{"LHA",       lzh_test,   lzh_extract_all,
+  static const ArchiveFormat format{"LHA",       lzh_test,   lzh_extract,
                                     lzh_members, lzh_remove, lzh_create};
   return format;
 }

@@ -109,7 +109,9 @@ TEST_F(CheckerStandInTest, PathsBecomeHostPathsAndExitCodesPassThrough) {
   config_.host_tools["upsift-giftest"] = "echo";
   config_.host_tools["upsift-tdcheck"] = "echo";
   EXPECT_EQ(run(giftest_stand_in, "/B:2 /R:0 /F:C:\\UP\\DESC.TXT C:\\UP\\PIC.GIF"), 0);
-  EXPECT_EQ(shown, "/B:2 /R:0 /F:" + host("UP/DESC.TXT") + " " + host("UP/PIC.GIF") + "\n");
+  // The host's bound on the pixels comes first, from [tools] gif_max_pixels.
+  EXPECT_EQ(shown, "--max-pixels=67108864 /B:2 /R:0 /F:" + host("UP/DESC.TXT") + " " +
+                       host("UP/PIC.GIF") + "\n");
   shown.clear();
   EXPECT_EQ(run(tdcheck_stand_in, "*.TD0"), 0);
   EXPECT_EQ(shown, "*.TD0\n");

@@ -2,12 +2,20 @@
 #include "platform/stand_ins/safe_extract.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "platform/stand_ins/stand_in_support.h"
 
@@ -69,40 +77,118 @@ void collect(const std::string& dir, std::vector<Candidate>& found, int64_t& tot
   }
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
-// The name a member takes in the target: an existing entry's own spelling when one matches
-// without regard to case, so DOS never sees two files of one name.
-std::string target_name(const std::string& target_dir, const std::string& name) {
-  std::string chosen = name;
-  DIR* handle = opendir(target_dir.c_str());
-  if (handle == nullptr) return chosen;
+// The bytes of every regular file under `dir` (links not followed).
+int64_t bytes_under(const std::string& dir) {
+  int64_t total = 0;
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return 0;
+  std::vector<std::string> subdirs;
   while (dirent* entry = readdir(handle)) {
-    if (same_name(entry->d_name, name)) {
-      chosen = entry->d_name;
-      break;
-    }
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info;
+    if (fstatat(dirfd(handle), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode)) total += info.st_size;
+    if (S_ISDIR(info.st_mode)) subdirs.push_back(dir + "/" + name);
   }
   closedir(handle);
-  return chosen;
+  for (const std::string& sub : subdirs) total += bytes_under(sub);
+  return total;
 }
 
-bool move_one(const Candidate& candidate, const std::string& target_dir, std::string& landed) {
-  std::string name = target_name(target_dir, candidate.name);
+// Watches the whole of an extraction while the tool runs: once the private directory holds
+// more than the limit, it is removed under the tool. The tool's working directory is then
+// gone, so every further member fails to be created; what it still writes into a file it
+// has open is bounded by the file size limit. The scan's own cost sets the pace, so a
+// directory of many members is not measured more often than it can pay for.
+class TotalWatch {
+ public:
+  TotalWatch(std::string dir, int64_t limit) : dir_(std::move(dir)), limit_(limit) {
+    if (limit_ > 0) thread_ = std::thread([this] { watch(); });
+  }
+  ~TotalWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  TotalWatch(const TotalWatch&) = delete;
+  TotalWatch& operator=(const TotalWatch&) = delete;
+  bool tripped() const { return tripped_; }
+
+ private:
+  void watch() {
+    using namespace std::chrono;
+    milliseconds pause(5);
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, pause, [this] { return stop_; })) {
+      auto began = steady_clock::now();
+      int64_t total = bytes_under(dir_);
+      if (total > limit_) {
+        tripped_ = true;
+        take_away();
+        return;
+      }
+      auto spent = duration_cast<milliseconds>(steady_clock::now() - began);
+      pause = std::clamp(spent * 4, milliseconds(5), milliseconds(200));
+    }
+  }
+  // The tool may create a file between the listing and the rmdir: try again until gone.
+  void take_away() {
+    struct stat info;
+    for (int attempt = 0; attempt < 1000 && lstat(dir_.c_str(), &info) == 0; ++attempt) {
+      chmod(dir_.c_str(), 0);
+      remove_tree(dir_);
+    }
+  }
+
+  std::string dir_;
+  int64_t limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::atomic<bool> tripped_{false};
+  std::thread thread_;
+};
+
+// The entries of the target, by upper-case name, read once per extraction: looking each
+// member up again would read the whole directory once per member.
+class TargetNames {
+ public:
+  explicit TargetNames(const std::string& dir) {
+    if (DIR* handle = opendir(dir.c_str())) {
+      while (dirent* entry = readdir(handle)) names_.emplace(upper(entry->d_name), entry->d_name);
+      closedir(handle);
+    }
+  }
+  // An existing entry's own spelling when one matches without regard to case, so DOS never
+  // sees two files of one name.
+  std::string spelling(const std::string& name) const {
+    auto found = names_.find(upper(name));
+    return found == names_.end() ? name : found->second;
+  }
+  void add(const std::string& name) { names_.emplace(upper(name), name); }
+
+ private:
+  std::unordered_map<std::string, std::string> names_;
+};
+
+bool move_one(const Candidate& candidate, const std::string& target_dir, TargetNames& existing,
+              std::string& landed) {
+  std::string name = existing.spelling(candidate.name);
   std::string target = target_dir + "/" + name;
-  struct stat existing;
-  if (lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return false;
+  struct stat info;
+  if (lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
   chmod(candidate.path.c_str(), 0644);
   if (rename(candidate.path.c_str(), target.c_str()) != 0) return false;
+  existing.add(name);
   landed = name;
   return true;
 }
@@ -128,7 +214,12 @@ ExtractResult safe_extract(const ExtractRequest& request,
   if (scratch.path().empty()) return result;
   {
     ScopedFileSizeLimit limit(request.limit_bytes);
+    TotalWatch watch(scratch.path(), request.limit_bytes);
     result.tool_ok = tool(scratch.path());
+    if (watch.tripped()) {
+      result.over_limit = true;
+      return result;
+    }
   }
   std::vector<Candidate> found;
   int64_t total = 0;
@@ -137,11 +228,16 @@ ExtractResult safe_extract(const ExtractRequest& request,
     result.over_limit = true;
     return result;
   }
+  TargetNames existing(request.target_dir);
   for (const Candidate& candidate : found) {
     if (!acceptable_name(candidate.name)) continue;
-    if (!member_matches(candidate.name, request.patterns)) continue;
+    bool wanted = request.wanted ? request.wanted(candidate.name)
+                                 : member_matches(candidate.name, request.patterns);
+    if (!wanted) continue;
     std::string landed;
-    if (move_one(candidate, request.target_dir, landed)) result.extracted.push_back(landed);
+    if (move_one(candidate, request.target_dir, existing, landed)) {
+      result.extracted.push_back(landed);
+    }
   }
   return result;
 }

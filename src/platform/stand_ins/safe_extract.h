@@ -6,8 +6,10 @@
 // whose names match are moved into the target, under their base names, replacing a file of
 // the same name (compared without regard to case). Links, devices, FIFOs, directories and
 // names beginning with "." stay behind, and the private directory is removed with all it
-// holds. When the tool wrote more than the limit, nothing is moved and the extraction
-// fails; while the tool runs, no single file it writes may grow past the limit either.
+// holds. The limit counts the whole extraction: while the tool runs, the private directory
+// is measured every few milliseconds, and once it holds more than the limit it is removed
+// under the tool (which can then create nothing more) and the extraction fails with
+// nothing moved; no single file the tool writes may grow past the limit either.
 // Moving keeps the modification time the tool gave each file: the member's stored date.
 #pragma once
 
@@ -21,7 +23,9 @@ namespace upsift {
 struct ExtractRequest {
   std::string target_dir;             // host directory the members land in
   std::vector<std::string> patterns;  // DOS wildcards on the members' base names; empty = all
-  int64_t limit_bytes = 0;            // most bytes the tool may write; 0 = no limit
+  /// When set, decides instead of `patterns` which base names are kept.
+  std::function<bool(const std::string& base_name)> wanted;
+  int64_t limit_bytes = 0;  // most bytes the tool may write; 0 = no limit
 };
 
 struct ExtractResult {

@@ -2,9 +2,10 @@
 //
 // unzip reads the archive name as a wildcard, so its wildcard characters are escaped; it
 // appends ".zip" to a name it cannot open, so the archive's existence is checked first.
-// zip packs with -y so a link is stored as a link and never followed, and deletes with -nw
-// so stored names are taken literally. Each tool runs in the archive's directory or the one
-// it packs from or extracts into, with short names relative to it (tool_path.h).
+// zip packs with -y so a link is stored as a link and never followed, and packs and deletes
+// with -nw so names are taken literally; extraction names members with their wildcard
+// characters escaped. Each tool runs in the archive's directory or the one it packs from or
+// extracts into, with short names relative to it (tool_path.h).
 #include "codecs/zip_directory.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -19,13 +20,23 @@ int zip_test(StandInContext& context, const std::string& archive) {
       .exit_code;
 }
 
-bool zip_extract_all(StandInContext& context, const std::string& archive, const std::string& dir) {
+// A stored name as unzip takes it literally: its wildcard characters in brackets, and a
+// leading "-" too, which unzip would read as an option even after the archive.
+std::string literal_member(const std::string& stored) {
+  std::string escaped = escape_zip_wildcards(stored);
+  if (!escaped.empty() && escaped[0] == '-') escaped = "[-]" + escaped.substr(1);
+  return escaped;
+}
+
+bool zip_extract(StandInContext& context, const std::string& archive, const std::string& dir,
+                 const std::vector<std::string>& names) {
   ToolPath name(archive, dir);
-  // 1: warnings only (a link not made, a stripped path); 2 and up: damage.
-  int code =
-      run_host_tool(context, {"unzip", "-o", "-j", "-qq", escape_zip_wildcards(name.arg())}, dir)
-          .exit_code;
-  return code <= 1;
+  std::vector<std::string> argv{"unzip", "-o", "-j", "-qq", escape_zip_wildcards(name.arg())};
+  for (const std::string& stored : names) argv.push_back(literal_member(stored));
+  // 1: warnings only (a link not made, a stripped path); 11: a name matched nothing (unzip
+  // may spell an odd stored name otherwise; what landed decides); else 2 and up: damage.
+  int code = run_host_tool(context, argv, dir).exit_code;
+  return code <= 1 || (code == 11 && !names.empty());
 }
 
 std::optional<std::vector<std::string>> zip_members(StandInContext& context,
@@ -62,7 +73,7 @@ int zip_remove(StandInContext& context, const std::string& archive,
 int zip_create(StandInContext& context, const std::string& archive, const std::string& dir,
                const std::vector<std::string>& files) {
   ToolPath name(archive, dir);
-  std::vector<std::string> argv{"zip", "-q", "-y", "-D", name.arg()};
+  std::vector<std::string> argv{"zip", "-q", "-y", "-nw", "-D", name.arg()};
   // "./" keeps a name beginning with "-" from being read as an option; zip drops it.
   for (const std::string& file : files) argv.push_back("./" + file);
   return run_host_tool(context, argv, dir).exit_code;
@@ -71,7 +82,7 @@ int zip_create(StandInContext& context, const std::string& archive, const std::s
 }  // namespace
 
 const ArchiveFormat& zip_format() {
-  static const ArchiveFormat format{"ZIP",       zip_test,   zip_extract_all,
+  static const ArchiveFormat format{"ZIP",       zip_test,   zip_extract,
                                     zip_members, zip_remove, zip_create};
   return format;
 }
