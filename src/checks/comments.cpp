@@ -25,7 +25,7 @@ void comments(Checker& c) {
   message(c);                             // shown whatever the setting says
   if (s.AddZipComments != "YES") return;  // and then no cell at all
   const std::string comment = c.session.KorvaneDir + "COMMENT";
-  if (NOFILE(c.platform.files, comment) == 0) {
+  if (!NOFILE(c.platform.files, comment)) {
     plain_run(c, "RECOM -s " + comment + " " + s.UploadPath + s.NulSuffix);
     c.term.ANSIONLY("\x1b[0;32m");
     WORKING(c);

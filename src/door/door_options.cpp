@@ -1,16 +1,11 @@
 // The door's command line (see door_options.h).
 #include "door/door_options.h"
 
+#include "base/ascii.h"
+
 #include "door/drop_file_fields.h"
 
 namespace upsift {
-
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  }
-  return text;
-}
 
 namespace {
 

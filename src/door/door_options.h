@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
+
 namespace upsift {
 
 struct DoorOptions {
@@ -26,8 +28,5 @@ struct DoorOptions {
 /// Reads the options. A host path after INI= (it begins with "/") keeps the case it was
 /// written in, since host names are case-sensitive; everything else is upper case.
 DoorOptions parse_door_options(const std::string& command_line);
-
-/// ASCII upper case.
-std::string upper_case(std::string text);
 
 }  // namespace upsift

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
 #include "checker/check_sequence.h"
 #include "checker/checker.h"
 #include "main/program_info.h"
@@ -47,18 +48,11 @@ std::string environment_variable(const std::string& name) {
   return value ? value : "";
 }
 
-std::string upper(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
 int run_door(const HostConfig& config, const std::string& command_line) {
   auto files = make_posix_dos_file_system(config.drives);
   LocalScreen screen;
   ScreenDumpOnExit dump(screen, config.dump);
-  int caller_hint = caller_descriptor_hint(config, upper(command_line));
+  int caller_hint = caller_descriptor_hint(config, upper_case(command_line));
   auto mirror = make_screen_mirror(config, caller_hint);
   if (mirror) screen.attach(mirror.get());
   auto keyboard = make_keyboard(config, caller_hint);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/ascii.h"
 #include "platform/stand_ins/stand_in_support.h"
 
 namespace upsift {
@@ -69,17 +70,6 @@ void collect(const std::string& dir, std::vector<Candidate>& found, int64_t& tot
   }
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The name a member takes in the target: an existing entry's own spelling when one matches
 // without regard to case, so DOS never sees two files of one name.
 std::string target_name(const std::string& target_dir, const std::string& name) {
@@ -87,7 +77,7 @@ std::string target_name(const std::string& target_dir, const std::string& name) 
   DIR* handle = opendir(target_dir.c_str());
   if (handle == nullptr) return chosen;
   while (dirent* entry = readdir(handle)) {
-    if (same_name(entry->d_name, name)) {
+    if (equal_ignoring_case(entry->d_name, name)) {
       chosen = entry->d_name;
       break;
     }
