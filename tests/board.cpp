@@ -21,8 +21,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
 #include "platform/host/process.h"
 
 namespace upsift::whole_run {
@@ -364,7 +362,8 @@ RunResult Board::run(const RunOptions& options) {
   auto deadline = started + std::chrono::seconds(120);
   std::string hang_up_when = options.hang_up_when;
   bool started_child = pid > 0;
-  if (!started_child) ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+  const std::string fork_error =
+      started_child ? "" : std::string("fork failed: ") + std::strerror(errno);
   while (started_child) {
     // A short wait: the loop also times the run and samples the door's memory.
     if (caller_fd >= 0) {
@@ -411,7 +410,7 @@ RunResult Board::run(const RunOptions& options) {
   if (sysop_fd >= 0) close(sysop_fd);
   if (sysop_slave >= 0) close(sysop_slave);
 
-  result.errors = read("stderr.txt");
+  result.errors = fork_error.empty() ? read("stderr.txt") : fork_error;
   std::istringstream dump(read("screen.dump"));
   std::string line;
   while (std::getline(dump, line)) {
