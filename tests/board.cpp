@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +99,8 @@ pid_t start_child(const ChildSetup& setup) {
   argv.push_back(nullptr);
   for (const std::string& e : setup.env) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
+  // Fails as -1; the caller must never hand that on to wait4 or kill, where -1 means
+  // "any child" and "every process this user may signal".
   pid_t pid = fork();
   if (pid != 0) return pid;
   // The child: its own session, so the test's terminal is nothing to it.
@@ -358,7 +361,10 @@ RunResult Board::run(const RunOptions& options) {
   auto started = std::chrono::steady_clock::now();
   auto deadline = started + std::chrono::seconds(120);
   std::string hang_up_when = options.hang_up_when;
-  for (;;) {
+  bool started_child = pid > 0;
+  const std::string fork_error =
+      started_child ? "" : std::string("fork failed: ") + std::strerror(errno);
+  while (started_child) {
     // A short wait: the loop also times the run and samples the door's memory.
     if (caller_fd >= 0) {
       pollfd p{caller_fd, POLLIN, 0};
@@ -404,7 +410,7 @@ RunResult Board::run(const RunOptions& options) {
   if (sysop_fd >= 0) close(sysop_fd);
   if (sysop_slave >= 0) close(sysop_slave);
 
-  result.errors = read("stderr.txt");
+  result.errors = fork_error.empty() ? read("stderr.txt") : fork_error;
   std::istringstream dump(read("screen.dump"));
   std::string line;
   while (std::getline(dump, line)) {

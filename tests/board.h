@@ -27,7 +27,7 @@ struct RunOptions {
 };
 
 struct RunResult {
-  int exit_code = -1;                // -1: the harness had to kill it
+  int exit_code = -1;                // -1: the harness had to kill it, or could not start it
   std::string caller;                // every byte the caller received
   std::vector<std::string> screen;   // 25 rows of the dumped local screen, as UTF-8
   std::vector<std::string> colours;  // 25 rows of 160 hex digits

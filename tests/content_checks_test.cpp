@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "base/ascii.h"
 #include "board.h"
 #include "content_fixtures.h"
 
@@ -25,11 +26,6 @@ std::string diagnostics(const RunResult& r) {
   std::string text =
       "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
   for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
-std::string upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return text;
 }
 
@@ -169,7 +165,7 @@ TEST(ContentChecks, SecondPictureBadIsDeletedFromTheArchive) {
     std::string report = board.read("c/JUNK/ERRORS.RPT");
     EXPECT_EQ(report_records(report), 1) << report;
     // Case aside: lhasa hands MS-DOS names over in lower case.
-    EXPECT_TRUE(has(upper(report), "(DELETING B.GIF)")) << report;
+    EXPECT_TRUE(has(upper_case(report), "(DELETING B.GIF)")) << report;
     EXPECT_TRUE(has(r.caller, cell("GIF", false)));
     // Member names stand in the archives' headers as written.
     std::string after = board.read(upload_rel(ext));

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "base/ascii.h"
 #include "board.h"
 #include "content_fixtures.h"
 #include "platform/host/process.h"
@@ -27,16 +28,6 @@ std::string diagnostics(const RunResult& r) {
   return text;
 }
 
-std::string upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-std::string lower(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 bool has(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
@@ -52,7 +43,7 @@ std::vector<std::string> names_like(const Board& board, const std::string& dir,
   if (!fs::exists(board.host(dir))) return names;
   for (const auto& entry : fs::directory_iterator(board.host(dir))) {
     std::string found = entry.path().filename().string();
-    if (upper(found) == upper(name)) names.push_back(found);
+    if (upper_case(found) == upper_case(name)) names.push_back(found);
   }
   return names;
 }
@@ -68,7 +59,7 @@ std::vector<std::string> reasons(const std::string& report) {
     start = end + 2;
   }
   std::vector<std::string> found;
-  for (size_t i = 2; i < lines.size(); i += 4) found.push_back(upper(lines[i]));
+  for (size_t i = 2; i < lines.size(); i += 4) found.push_back(upper_case(lines[i]));
   return found;
 }
 
@@ -126,8 +117,9 @@ class LinuxNamedUpload : public testing::TestWithParam<std::string> {};
 
 TEST_P(LinuxNamedUpload, EveryNameAndPathFormGivesTheVerdictOfTheDosName) {
   const std::string ext = GetParam();
-  const std::string title = ext.substr(0, 1) + lower(ext.substr(1));
-  const std::vector<std::string> names = {"GAMES." + ext, "games." + lower(ext), "Games." + title};
+  const std::string title = ext.substr(0, 1) + lower_case(ext.substr(1));
+  const std::vector<std::string> names = {"GAMES." + ext, "games." + lower_case(ext),
+                                          "Games." + title};
   for (Content content : {Content::Sound, Content::Damaged, Content::Eicar}) {
     std::string bytes;
     std::string expected;  // the verdict on GAMES.EXT given as a DOS path
@@ -350,7 +342,7 @@ TEST(FileWithoutADrive, MeansTheDriveCurrentAtStart) {
       std::string report = board.read("c/JUNK/ERRORS.RPT");
       const std::string named = value[0] == '\\' ? value : std::string("\\") + value;
       EXPECT_TRUE(has(report, "Upload attempt for C:" + named + "\r\n")) << report;
-      EXPECT_TRUE(has(upper(report), "ZIP ERROR: 2  TEST FAILED")) << report;
+      EXPECT_TRUE(has(upper_case(report), "ZIP ERROR: 2  TEST FAILED")) << report;
       EXPECT_EQ(names_like(board, "c/JUNK", "GAMES.ZIP").size(), 1u);
       EXPECT_FALSE(board.exists("c/UP/GAMES.ZIP"));
     }

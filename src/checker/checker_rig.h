@@ -1,7 +1,7 @@
 // Test support: a whole checker around fakes, on a real DOS file system in a temporary
-// directory. Drive C is <tmp>/c and drive D is <tmp>/d; the command interpreter is
-// scripted, the caller's line records what it is sent, the clock stands still and pauses
-// cost nothing.
+// directory, reached through a layer that can make one operation fail on purpose. Drive C
+// is <tmp>/c and drive D is <tmp>/d; the command interpreter is scripted, the caller's line
+// records what it is sent, the clock stands still and pauses cost nothing.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "checker/checker.h"
+#include "platform/dos/failing_dos_file_system.h"
 #include "platform/host/run_time_error.h"
 #include "platform/serial/fake_serial_port.h"
 #include "platform/shell/fake_command_interpreter.h"
@@ -31,7 +32,9 @@ inline HostConfig rig_config(const TempDirForTest& dir) {
 struct CheckerRig {
   TempDirForTest dir;
   HostConfig config = rig_config(dir);
-  std::unique_ptr<DosFileSystem> files = make_posix_dos_file_system(config.drives);
+  std::unique_ptr<DosFileSystem> real_files = make_posix_dos_file_system(config.drives);
+  /// The real files, through a layer on which a test can make one operation fail.
+  std::unique_ptr<FailingDosFileSystem> files = std::make_unique<FailingDosFileSystem>(*real_files);
   FakeCommandInterpreter interpreter;
   FakeSerialPort port;
   LocalScreen screen;

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "base/ascii.h"
 #include "checker/tool_runner.h"
 #include "platform/host/clock.h"
 #include "platform/host/run_time_error.h"
@@ -10,11 +11,6 @@
 namespace upsift {
 
 namespace {
-
-std::string upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
 
 void write_pcbfail(Checker& c) {
   c.platform.files.write_file(c.session.DropDir + "\\PCBFAIL.TXT",
@@ -56,7 +52,7 @@ bool move_to_junk(Checker& c) {
   const RunState& s = c.state;
   std::string target = junk_path(s);
   // Already in the junk directory: copying it onto itself and deleting it would lose it.
-  if (upper(files.full_path(target)) == upper(files.full_path(s.UploadPath))) return true;
+  if (upper_case(files.full_path(target)) == upper_case(files.full_path(s.UploadPath))) return true;
   // An earlier upload of that name waits there for the sysop: it is never overwritten.
   if (files.file_exists(target)) return false;
   int64_t size = files.file_length(s.UploadPath);
@@ -109,7 +105,7 @@ void bad(Checker& c) {
   if (c.colour()) c.term.GOTOXY(20, 1);
   c.term.CPRINT("%^Sorry! }This Upload Did Not Pass The Upsift Check!       ", 1, 0);
   if (c.session.BbsType == "PCB") write_pcbfail(c);
-  bool exists = NOFILE(c.platform.files, s.UploadPath) == 0;
+  bool exists = !NOFILE(c.platform.files, s.UploadPath);
   if ((s.CheckDate == "DEL" || s.BadFiles == "DELETE") && exists) {
     delete_upload(c);
   } else if (s.BadFiles == "MOVE") {

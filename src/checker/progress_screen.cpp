@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "base/ascii.h"
+#include "base/text_helpers.h"
 #include "checker/local_output.h"
 #include "checker/progress_layout.h"
 #include "checker/tool_commands.h"
@@ -78,16 +80,6 @@ void WORKING(Checker& c) {
   if (c.colour()) c.term.PRINTAT(8, 5, std::string(5, '\xDB'));
 }
 
-std::string grouped_number(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return value < 0 ? "-" + out : out;
-}
-
 namespace {
 
 int64_t work_drive_free(Checker& c) {
@@ -99,11 +91,6 @@ int64_t work_drive_free(Checker& c) {
   } catch (const RunTimeError&) {
     return -1;  // a drive that cannot be read shows -1
   }
-}
-
-std::string upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
 }
 
 }  // namespace
@@ -119,10 +106,10 @@ void SYSTAT(Checker& c) {
   local_colour(c, 3);
   local_write(c, "  Work Disk: ");
   local_colour(c, 7);
-  local_write(c, grouped_number(work_drive_free(c)));
+  local_write(c, COMMAS(work_drive_free(c)));
   local_colour(c, 3);
   local_line(c, " bytes free");
-  if (upper(s.DupeBatch).find("NONE") == std::string::npos) {
+  if (upper_case(s.DupeBatch).find("NONE") == std::string::npos) {
     local_write(c, "Dupe Check    : ");
     local_colour(c, 7);
     local_line(c, c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch);

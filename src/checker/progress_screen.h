@@ -36,7 +36,4 @@ void WORKING(Checker& c);
 /// the local screen only (row 20 in colour mode).
 void SYSTAT(Checker& c);
 
-/// A number with "," between groups of three digits (free space can pass 2^31).
-std::string grouped_number(int64_t value);
-
 }  // namespace upsift

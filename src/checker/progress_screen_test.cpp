@@ -203,14 +203,5 @@ TEST(ProgressScreen, SystatOnTheLocalScreenOnly) {
   EXPECT_EQ(none.screen.row_text(21), std::string(80, ' '));
 }
 
-TEST(ProgressScreen, GroupedNumbers) {
-  EXPECT_EQ(grouped_number(0), "0");
-  EXPECT_EQ(grouped_number(999), "999");
-  EXPECT_EQ(grouped_number(1000), "1,000");
-  EXPECT_EQ(grouped_number(1234567), "1,234,567");
-  EXPECT_EQ(grouped_number(5000000000LL), "5,000,000,000");
-  EXPECT_EQ(grouped_number(-1), "-1");
-}
-
 }  // namespace
 }  // namespace upsift

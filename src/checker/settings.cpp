@@ -5,16 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "terminal/terminal.h"
+#include "base/ascii.h"
+#include "base/text_helpers.h"
 
 namespace upsift {
 
 namespace {
-
-std::string upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
 
 bool is_digit(char ch) {
   return ch >= '0' && ch <= '9';
@@ -81,7 +77,7 @@ bool old_file_date_valid(const std::string& v) {
 
 std::string node_batch_name(const std::string& setting, int node_number, int node_count) {
   if (setting.empty()) return setting;
-  std::string name = upper(setting);
+  std::string name = upper_case(setting);
   size_t dot = name.find('.');
   if (node_count > 1) return name.substr(0, dot) + std::to_string(node_number) + ".BAT";
   if (dot == std::string::npos) name += ".BAT";
@@ -93,7 +89,7 @@ std::string korvane_dir_of(const std::string& korvane_path) {
   // family directory of exactly one level with a seven-letter name.
   size_t slash = korvane_path.rfind('\\');
   if (slash == std::string::npos) return {};
-  return upper(korvane_path.substr(0, slash + 1));
+  return upper_case(korvane_path.substr(0, slash + 1));
 }
 
 bool derive_settings(RunState& s, Session& session, const std::string& korvane_path, bool diag) {

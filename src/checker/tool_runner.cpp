@@ -55,8 +55,6 @@ void skip_failure(Checker& c, const std::function<void()>& step) {
   }
   try {
     step();
-  } catch (const ProgramExit&) {
-    throw;
   } catch (const std::exception&) {
     // Skipped: the run is being wound up and goes on with the next operation.
   }

@@ -57,7 +57,7 @@ void ads(Checker& c) {
   c.session.CurrentRoutine = "ads";
   s.ExitLevel = 0;
   const std::string list = c.session.KorvaneDir + "UPSIFT\\BBSADS";
-  if (!ExtInList(kAdvertKinds, s.UploadExt) || NOFILE(c.platform.files, list) != 0) {
+  if (!ExtInList(kAdvertKinds, s.UploadExt) || NOFILE(c.platform.files, list)) {
     grey_status(c, "AD");
     return;
   }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <set>
 
+#include "base/text_helpers.h"
 #include "checker/settings.h"
 #include "terminal/dos_names.h"
-#include "terminal/terminal.h"
 
 namespace upsift {
 

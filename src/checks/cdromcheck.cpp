@@ -55,7 +55,7 @@ bool batch_finds_duplicate(Checker& c, const std::string& batch) {
 
 bool list_finds_duplicate(Checker& c, const std::string& path) {
   DosFileSystem& files = c.platform.files;
-  if (NOFILE(files, path) != 0) list_missing(c, path);
+  if (NOFILE(files, path)) list_missing(c, path);
   std::unique_ptr<TextReader> list = files.open_text(path);
   return list_holds(*list, files.file_length(path), "\\" + c.state.UploadName);
 }
@@ -96,7 +96,7 @@ void cdromcheck(Checker& c) {
   c.session.CurrentRoutine = "cdromcheck";
   const int32_t count = configured_cdroms(c);
   const std::string batch = c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch;
-  const bool has_batch = NOFILE(c.platform.files, batch) == 0;
+  const bool has_batch = !NOFILE(c.platform.files, batch);
   if (!has_batch && count <= 0) {
     grey_status(c, "DUPES");
     return;

@@ -37,7 +37,7 @@ void comments(Checker& c) {
   message(c);                             // shown whatever the setting says
   if (s.AddZipComments != "YES") return;  // and then no cell at all
   const std::string comment = c.session.KorvaneDir + "COMMENT";
-  const bool replace = NOFILE(c.platform.files, comment) == 0;
+  const bool replace = !NOFILE(c.platform.files, comment);
   bool done;
   if (replace) {
     // A stored comment holds at most 65,535 bytes; one byte more is enough to tell.

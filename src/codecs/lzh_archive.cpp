@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/little_endian.h"
 #include "codecs/lh5_encoder.h"
 
 namespace upsift {
@@ -20,12 +21,6 @@ uint16_t crc16(const std::string& bytes, uint16_t crc = 0) {
       crc = static_cast<uint16_t>((crc >> 1) ^ (0xA001 & (0 - (crc & 1))));
   }
   return crc;
-}
-
-uint32_t get(const std::string& bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
 }
 
 void put(std::string& out, uint32_t value, int width) {
@@ -62,7 +57,7 @@ std::optional<uint64_t> walk_extended(std::ifstream& in, uint64_t at, uint32_t s
     if (ext[0] == 0x01) name = ext.substr(1, size - 3);
     if (ext[0] == 0x02) directory = ext.substr(1, size - 3);
     at += size;
-    size = get(ext, size - 2, 2);
+    size = le16_at(ext, size - 2);
   }
   return at;
 }
@@ -72,7 +67,7 @@ std::optional<LzhMember> read_member(std::ifstream& in, uint64_t offset, uint64_
   std::string head;
   if (!read_at(in, offset, 22, head) || !plausible_method(head)) return std::nullopt;
   int level = static_cast<uint8_t>(head[20]);
-  uint64_t packed = get(head, 7, 4);
+  uint64_t packed = le32_at(head, 7);
   LzhMember member;
   member.offset = offset;
   member.directory = head.compare(2, 5, "-lhd-") == 0;
@@ -88,16 +83,16 @@ std::optional<LzhMember> read_member(std::ifstream& in, uint64_t offset, uint64_
     name = header.substr(22, name_length);
     member.length = base + packed;
     if (level == 1) {
-      auto after = walk_extended(in, offset + base, get(header, base - 2, 2),
+      auto after = walk_extended(in, offset + base, le16_at(header, base - 2),
                                  offset + base + packed, name, directory);
       if (!after) return std::nullopt;
     }
   } else if (level == 2) {
-    uint64_t header_size = get(head, 0, 2);
+    uint64_t header_size = le16_at(head, 0);
     std::string first;
     if (header_size < 26 || !read_at(in, offset + 24, 2, first)) return std::nullopt;
     auto after =
-        walk_extended(in, offset + 26, get(first, 0, 2), offset + header_size, name, directory);
+        walk_extended(in, offset + 26, le16_at(first, 0), offset + header_size, name, directory);
     if (!after) return std::nullopt;
     member.length = header_size + packed;
   } else {

@@ -8,22 +8,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/little_endian.h"
+
 namespace upsift {
 namespace {
 
 constexpr uint64_t kEndRecordSize = 22;
 const std::string kEndSignature("PK\x05\x06", 4);
 const std::string kDirectorySignature("PK\x01\x02", 4);
-
-uint16_t get16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
-                                                                     << 8);
-}
-
-uint32_t get32(const std::string& bytes, size_t at) {
-  return static_cast<uint32_t>(get16(bytes, at)) | static_cast<uint32_t>(get16(bytes, at + 2))
-                                                       << 16;
-}
 
 std::optional<std::string> read_range(const std::string& host_path, uint64_t offset,
                                       uint64_t length) {
@@ -68,10 +60,10 @@ std::optional<ZipEndRecord> read_zip_end_record(const std::string& host_path) {
     if (tail->compare(at, 4, kEndSignature) != 0) continue;
     ZipEndRecord record;
     record.offset = *size - window + at;
-    record.entries = get16(*tail, at + 10);
-    record.directory_size = get32(*tail, at + 12);
-    record.directory_offset = get32(*tail, at + 16);
-    record.comment_length = get16(*tail, at + 20);
+    record.entries = le16_at(*tail, at + 10);
+    record.directory_size = le32_at(*tail, at + 12);
+    record.directory_offset = le32_at(*tail, at + 16);
+    record.comment_length = le16_at(*tail, at + 20);
     uint64_t end = record.offset + kEndRecordSize + record.comment_length;
     if (end == *size) return record;
     if (end < *size && !fitting) fitting = record;
@@ -91,8 +83,9 @@ std::optional<std::vector<std::string>> read_zip_member_names(const std::string&
     if (at + 46 > directory->size() || directory->compare(at, 4, kDirectorySignature) != 0) {
       return std::nullopt;
     }
-    size_t name_length = get16(*directory, at + 28);
-    size_t next = at + 46 + name_length + get16(*directory, at + 30) + get16(*directory, at + 32);
+    size_t name_length = le16_at(*directory, at + 28);
+    size_t next =
+        at + 46 + name_length + le16_at(*directory, at + 30) + le16_at(*directory, at + 32);
     if (next > directory->size()) return std::nullopt;
     std::string name = directory->substr(at + 46, name_length);
     if (!name.empty() && name.back() != '/') names.push_back(name);

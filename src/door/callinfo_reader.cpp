@@ -1,9 +1,9 @@
 // CALLINFO.BBS: the caller file of another BBS package. Only its first 21 lines matter; a
 // short file keeps what was read. It gives no port rate and names no sysop.
+#include "base/text_helpers.h"
 #include "door/drop_file_fields.h"
 #include "door/drop_file_lines.h"
 #include "door/drop_file_readers.h"
-#include "terminal/terminal.h"
 
 namespace upsift {
 namespace {
@@ -30,11 +30,11 @@ void rate_from_code(Session& s, const std::string& line) {
 
 void line_from(Session& s, const std::string& line) {
   if (line.find("LOCAL") != std::string::npos) {
-    s.LocalMode = 1;
+    s.LocalMode = true;
     s.ConnectBaud = 0;
   } else {
     s.ComPort = digit_at(line, 4);
-    s.LocalMode = 0;
+    s.LocalMode = false;
   }
 }
 
@@ -57,7 +57,7 @@ void parse_callinfo(Session& s, TextReader& file) {
         s.TimeLeft = clamp_to<int16_t>(value);
         break;
       case 6:
-        s.ColorMode = line == "COLOR" ? 1 : 0;
+        s.ColorMode = line == "COLOR";
         break;
       case 18:
         s.TimesOn = clamp_to<int32_t>(value);

@@ -24,7 +24,7 @@ void parse_chain(Session& s, TextReader& file) {
         break;
       // 1 is ANSI; any other non-zero value is taken as colour too, so the mode stays 0 or 1.
       case 14:
-        s.ColorMode = value != 0 ? 1 : 0;
+        s.ColorMode = value != 0;
         break;
       case 16:
         s.TimeLeft = clamp_to<int16_t>(value / 60);

@@ -2,10 +2,10 @@
 // connected: 0 local, 1 a serial port (line 2 its number), 2 telnet (line 2 the socket the
 // BBS handed over, used like a FOSSIL connection that speaks telnet). A short file keeps
 // what was read.
+#include "base/text_helpers.h"
 #include "door/drop_file_fields.h"
 #include "door/drop_file_lines.h"
 #include "door/drop_file_readers.h"
-#include "terminal/terminal.h"
 
 namespace upsift {
 namespace {
@@ -18,15 +18,15 @@ enum CommType : int64_t { kLocal = 0, kSerial = 1, kTelnet = 2 };
 // cannot name.
 void connect_by(Session& s, int64_t comm_type, std::optional<int64_t> handle) {
   s.ComPort = 0;
-  s.LocalMode = 1;
+  s.LocalMode = true;
   if (comm_type == kSerial && handle) {
     s.ComPort = clamp_to<int16_t>(*handle);
     local_from_port(s);
   } else if (comm_type == kTelnet) {
-    s.UseFossil = 1;
+    s.UseFossil = true;
     s.TelnetLine = true;
     if (handle) s.HandedOverHandle = clamp_to<int32_t>(*handle);
-    s.LocalMode = 0;
+    s.LocalMode = false;
   }
 }
 
@@ -59,7 +59,7 @@ void parse_door32sys(Session& s, TextReader& file) {
         s.TimeLeft = clamp_to<int16_t>(value);
         break;
       case 10:
-        s.ColorMode = value >= 1 ? 1 : 0;
+        s.ColorMode = value >= 1;
         break;  // 1 ANSI, 2 AVATAR, 3 RIP, ...
       case 11:
         s.NodeNumber = clamp_to<int16_t>(value);

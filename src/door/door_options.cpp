@@ -1,14 +1,9 @@
 // The door's command line (see door_options.h).
 #include "door/door_options.h"
 
-namespace upsift {
+#include "base/ascii.h"
 
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  }
-  return text;
-}
+namespace upsift {
 
 DoorOptions parse_door_options(const Invocation& invocation) {
   DoorOptions o;

@@ -25,7 +25,4 @@ struct DoorOptions {
 /// written in, since host names are case-sensitive; everything else is upper case.
 DoorOptions parse_door_options(const Invocation& invocation);
 
-/// ASCII upper case.
-std::string upper_case(std::string text);
-
 }  // namespace upsift

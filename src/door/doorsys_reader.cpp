@@ -1,9 +1,9 @@
 // DOOR.SYS: the 52-line drop file of many BBS packages. Only the lines below are used; a
 // short file keeps what was read and still gets the name and port fix-ups.
+#include "base/text_helpers.h"
 #include "door/drop_file_fields.h"
 #include "door/drop_file_lines.h"
 #include "door/drop_file_readers.h"
-#include "terminal/terminal.h"
 
 namespace upsift {
 namespace {
@@ -58,7 +58,7 @@ void parse_doorsys(Session& s, TextReader& file, const FileProbe& can_open) {
         s.TimeLeft = clamp_to<int16_t>(value);
         break;
       case 20:
-        s.ColorMode = line == "GR" ? 1 : 0;
+        s.ColorMode = line == "GR";
         break;
       case 28:
         s.Uploads = clamp_to<int32_t>(value);

@@ -47,7 +47,7 @@ void parse_dorinfo(Session& s, TextReader& file) {
         s.UserName = s.FirstName + " " + s.LastName;
         break;
       case 10:
-        s.ColorMode = value != 0 ? 1 : 0;
+        s.ColorMode = value != 0;
         break;
       case 11:
         s.SecurityLevel = clamp_to<int32_t>(value);

@@ -1,7 +1,8 @@
 // Field rules shared by the drop-file readers (see drop_file_fields.h).
 #include "door/drop_file_fields.h"
 
-#include "terminal/terminal.h"
+#include "base/ascii.h"
+#include "base/text_helpers.h"
 
 namespace upsift {
 namespace {
@@ -20,15 +21,6 @@ int hex_value(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
 }
 
 std::string trim_trailing_blanks(std::string text) {
@@ -90,7 +82,7 @@ void apply_sysop_rule(Session& session, std::string_view word, bool ignore_case,
 }
 
 void local_from_port(Session& session) {
-  session.LocalMode = session.ComPort == 0 ? 1 : 0;
+  session.LocalMode = session.ComPort == 0;
 }
 
 }  // namespace upsift

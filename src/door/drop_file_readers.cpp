@@ -1,8 +1,8 @@
 // Choosing a drop-file reader and running it on the file (see drop_file_readers.h).
 #include "door/drop_file_readers.h"
 
+#include "platform/dos/dos_files.h"
 #include "terminal/dos_names.h"
-#include "terminal/terminal.h"
 
 namespace upsift {
 namespace {
@@ -14,7 +14,7 @@ constexpr size_t kUsersRecord = 258;
 // drive; it counts as missing rather than being taken as a DOS name.
 bool drop_file_opens(DosFileSystem& files, const std::string& path) {
   if (path.empty() || path[0] == '/') return false;
-  return NOFILE(files, path) == 0;
+  return !NOFILE(files, path);
 }
 
 // DOOR.SYS names the BBS's main directory, which a Linux BBS may give as a host path.

@@ -52,7 +52,7 @@ class DoorStartup {
   IniLines run() {
     s_.CurrentRoutine = "initialize";
     p_.screen.set_band(1, 23);  // rows 24 and 25 are the status lines
-    s_.LocalMode = 1;           // nothing goes to a modem before a drop file was read
+    s_.LocalMode = true;        // nothing goes to a modem before a drop file was read
     locate_ini();
     s_.NodeNumber = options_.node;
     read_board_keys();
@@ -70,7 +70,7 @@ class DoorStartup {
   void locate_ini() {
     s_.IniPath = options_.ini_path ? *options_.ini_path : p_.environment("KORVANE");
     auto dos = dos_path_from_bbs(p_.files, s_.IniPath);
-    if (!dos || NOFILE(p_.files, *dos) != 0) fail_ini_missing(s_, t_);
+    if (!dos || NOFILE(p_.files, *dos)) fail_ini_missing(s_, t_);
     s_.IniPath = *dos;
     size_t cut = s_.IniPath.rfind('\\');
     s_.KorvaneDir = cut == std::string::npos ? "" : s_.IniPath.substr(0, cut + 1);
@@ -112,7 +112,7 @@ class DoorStartup {
   // OFFLINE, DETECT or the drop file decide whether there is a caller on a line.
   void connect() {
     if (options_.offline) {
-      s_.LocalMode = 1;
+      s_.LocalMode = true;
       s_.ComPort = 0;
       s_.BbsType = "LOCAL";
       return;
@@ -120,11 +120,11 @@ class DoorStartup {
     if (options_.detect) {
       values_.baud_setting = "AUTO";
       s_.TimeLeft = kDetectMinutes;
-      s_.LocalMode = 0;
+      s_.LocalMode = false;
     } else {
       read_drop_file();
-      if (options_.local || s_.BbsType == "LOCAL" || s_.LocalMode == 1) {
-        s_.LocalMode = 1;
+      if (options_.local || s_.BbsType == "LOCAL" || s_.LocalMode) {
+        s_.LocalMode = true;
         return;
       }
     }
@@ -147,7 +147,7 @@ class DoorStartup {
   }
 
   void read_port_settings() {
-    if (options_.fossil) s_.UseFossil = 1;
+    if (options_.fossil) s_.UseFossil = true;
     PortKeys keys;
     keys.com_port = s_.ComPort;
     keys.irq = s_.PortIrq;
@@ -178,13 +178,13 @@ class DoorStartup {
     const bool automatic = values_.baud_setting == "AUTO";
     SerialOpenRequest request;
     request.port = port_argument();
-    if (automatic || s_.UseFossil == 1) s_.PortIrq = 0;
+    if (automatic || s_.UseFossil) s_.PortIrq = 0;
     request.irq = s_.PortIrq;
     request.data_bits = 8;
     request.parity = 0;
     request.baud = automatic ? 0 : s_.PortBaud;
     request.flow = s_.FlowControl;
-    request.fossil = s_.UseFossil == 1;
+    request.fossil = s_.UseFossil;
     if (s_.HandedOverHandle) request.fossil_descriptor = *s_.HandedOverHandle;
     request.telnet = s_.TelnetLine;
     const int status = p_.port.open(request);
@@ -192,22 +192,21 @@ class DoorStartup {
     // given) stays cleared, so the report shows no IRQ the door did not ask for.
     s_.PortIrq = (request.fossil || request.irq != 0) ? clamp_to<int16_t>(status) : int16_t{0};
     s_.ComPort = values_.saved_port;
-    if (s_.UseFossil == 1 && s_.PortIrq != kFossilPresent)
-      fail_no_fossil(t_, request.fossil_descriptor);
+    if (s_.UseFossil && s_.PortIrq != kFossilPresent) fail_no_fossil(t_, request.fossil_descriptor);
   }
 
   void finish() {
     t_.STATUS();
     // Ctrl-Break needs nothing here: the serial kit ignores SIGINT for the whole run.
     if (options_.local || s_.BbsType == "LOCAL") {
-      s_.ColorMode = 1;
+      s_.ColorMode = true;
       s_.TimeLeft = kLocalMinutes;
-      if (options_.color_off) s_.ColorMode = 0;
+      if (options_.color_off) s_.ColorMode = false;
     }
     if (s_.ConnectBaud == 0) s_.ConnectBaud = s_.PortBaud;
     if (options_.status) status_report(s_, t_, values_);
-    if (s_.ColorMode == 1) t_.PUTS(default_colour_sequence(s_.DefaultColor));
-    if (s_.LocalMode == 0) {
+    if (s_.ColorMode) t_.PUTS(default_colour_sequence(s_.DefaultColor));
+    if (!s_.LocalMode) {
       p_.port.set_carrier_watch(1);
       if (p_.port.carrier_lost()) t_.CARRIER();
     }

@@ -1,9 +1,11 @@
 // The door's keys in KORVANE.INI (see korvane_ini.h).
 #include "door/korvane_ini.h"
 
+#include "base/ascii.h"
+
+#include "base/text_helpers.h"
 #include "door/door_options.h"
 #include "door/drop_file_fields.h"
-#include "terminal/terminal.h"
 
 namespace upsift {
 namespace {

@@ -1,8 +1,8 @@
 // PCBOARD.SYS and USERS.SYS: the binary records a PCBoard-style BBS leaves in its directory.
 // Offsets count from 0; texts are blank-padded; integers are 16-bit little-endian signed.
+#include "base/little_endian.h"
 #include "door/drop_file_fields.h"
 #include "door/drop_file_readers.h"
-#include "door/little_endian.h"
 
 namespace upsift {
 namespace {
@@ -33,16 +33,16 @@ bool says_local(std::string text) {
 }  // namespace
 
 void decode_pcboard_sys(Session& s, std::string_view record) {
-  if (text_at(record, kColorFlag, 1) == "Y") s.ColorMode = 1;
+  if (text_at(record, kColorFlag, 1) == "Y") s.ColorMode = true;
   std::string port_speed = text_at(record, kPortSpeed, kSpeedWidth);
   std::string connect_speed = text_at(record, kConnectSpeed, kSpeedWidth);
   s.UserName = text_at(record, kUserName, kUserNameWidth);
   s.TimeLeft = int16_le_at(record, kTimeLeft);
   s.ComPort = digit_at(text_at(record, kComPort, 1), 1);
   if (says_local(port_speed) || says_local(connect_speed)) {
-    s.LocalMode = 1;
+    s.LocalMode = true;
   } else {
-    s.LocalMode = 0;
+    s.LocalMode = false;
     s.PortBaud = clamp_to<int32_t>(value_of_number(port_speed));
     s.ConnectBaud = clamp_to<int32_t>(value_of_number(connect_speed));
   }

@@ -25,7 +25,7 @@ void parse_sfdoors(Session& s, TextReader& file) {
         break;
       case 5:
         s.ConnectBaud = clamp_to<int32_t>(value);
-        s.LocalMode = s.ConnectBaud == 0 ? 1 : 0;
+        s.LocalMode = s.ConnectBaud == 0;
         break;
       case 6:
         s.ComPort = clamp_to<int16_t>(value);
@@ -34,7 +34,7 @@ void parse_sfdoors(Session& s, TextReader& file) {
         s.TimeLeft = clamp_to<int16_t>(value);
         break;
       case 10:
-        s.ColorMode = (line == "TRUE" || value != 0) ? 1 : 0;
+        s.ColorMode = (line == "TRUE" || value != 0);
         break;
       case 11:
         s.SecurityLevel = clamp_to<int32_t>(value);

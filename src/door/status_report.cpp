@@ -24,10 +24,10 @@ void port_lines(Session& s, LocalScreen& screen, const StartupValues& v) {
                      spaced_number(s.PortBaud) + "baud.";
   if (v.detect) line += " (Auto Baud Detect)";
   if (v.lock_setting == "LOCKED") line += " (Comport LOCKED)";
-  if (s.UseFossil == 1 && s.PortIrq == kFossilPresent) line += " * Fossil Detected * ";
+  if (s.UseFossil && s.PortIrq == kFossilPresent) line += " * Fossil Detected * ";
   local_line(screen, line);
   local_line(screen, "Remote modem is connected at" + spaced_number(s.ConnectBaud) + "baud.");
-  if (s.UseFossil == 0 && s.PortIrq != 0) {
+  if (!s.UseFossil && s.PortIrq != 0) {
     local_line(screen, "The port IRQ is " + std::to_string(s.PortIrq) +
                            ", the port base address is 0" + upper_hex(s.PortBase));
   }
@@ -52,12 +52,12 @@ void status_report(Session& s, Terminal& t, const StartupValues& v) {
   local_line(screen);
   local_line(screen, "There are" + spaced_number(s.NodeCount) +
                          "nodes in the system. This is node" + signed_number(s.NodeNumber) + ".");
-  if (s.LocalMode == 1) {
+  if (s.LocalMode) {
     local_line(screen, "This door is running in LOCAL mode.");
   } else {
     port_lines(s, screen, v);
   }
-  local_line(screen, std::string("Color mode is ") + (s.ColorMode != 0 ? "on." : "off."));
+  local_line(screen, std::string("Color mode is ") + (s.ColorMode ? "on." : "off."));
   local_line(screen, "Conventional Memory KBytes :" + spaced_number(p.files.free_memory() / 1024));
   local_line(screen);
   local_line(screen, s.DoorName + " - Copyright (C) the Upsift authors.");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "image_checks/td0_crc.h"
 #include "image_checks/td0_lzhuf.h"
 #include "image_checks/td0_lzw.h"
@@ -23,10 +24,6 @@ struct ImageFault {
   std::string reason;
   std::uint64_t offset;
 };
-
-std::uint16_t le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 std::string hex(unsigned value, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -87,14 +84,15 @@ void Td0Walker::check_comment() {
   std::array<std::uint8_t, 10> head;
   body_.read(head, "the comment header");
   std::uint16_t crc = td0_crc(std::span(head).subspan(2));
-  std::size_t left = le16(&head[2]);
+  std::size_t left = le16_at(head.data(), head.size(), 2);
   while (left > 0) {
     std::size_t n = std::min(left, payload_.size());
     body_.read(std::span(payload_).first(n), "the comment text");
     crc = td0_crc(std::span(payload_).first(n), crc);
     left -= n;
   }
-  if (crc != le16(&head[0])) throw ImageFault{crc_mismatch("comment", le16(&head[0]), crc), start};
+  if (crc != le16_at(head.data(), head.size(), 0))
+    throw ImageFault{crc_mismatch("comment", le16_at(head.data(), head.size(), 0), crc), start};
   summary_.has_comment = true;
 }
 
@@ -135,7 +133,7 @@ void Td0Walker::check_data_block(const std::uint8_t* header, const std::string& 
   std::span<std::uint8_t> sector(sector_.data(), std::size_t{128} << header[3]);
   std::array<std::uint8_t, 3> head;
   body_.read(std::span(head).first(2), "the data block of " + name);
-  std::size_t length = le16(head.data());
+  std::size_t length = le16_at(head.data(), head.size(), 0);
   if (length == 0) throw ImageFault{"data block of " + name + " has length 0", start};
   body_.read(std::span(head).subspan(2), "the data block of " + name);
   std::span<std::uint8_t> payload(payload_.data(), length - 1);
@@ -155,7 +153,8 @@ void check_header(const std::uint8_t* h, std::size_t n, Td0Summary& summary) {
   }
   if (n < kHeaderSize) throw ImageFault{"truncated in the image header", n};
   std::uint16_t crc = td0_crc(std::span(h, 10));
-  if (crc != le16(h + 10)) throw ImageFault{crc_mismatch("image header", le16(h + 10), crc), 10};
+  if (crc != le16_at(h, n, 10))
+    throw ImageFault{crc_mismatch("image header", le16_at(h, n, 10), crc), 10};
   if (h[2] != 0) {
     throw ImageFault{
         "volume " + std::to_string(h[2] + 1) + " of a multi-volume set cannot be checked alone", 2};

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/text_helpers.h"
 #include "checker/local_output.h"
 #include "checker/progress_screen.h"
 #include "checker/settings.h"
@@ -155,8 +156,6 @@ void run_checker(Checker& c) {
   } catch (const RunTimeError& e) {
     if (c.state.SkipFailures) throw ProgramExit(0);
     error_trap(c, e.code());
-  } catch (const ProgramExit&) {
-    throw;
   } catch (const std::bad_alloc&) {
     if (c.state.SkipFailures) throw ProgramExit(0);
     error_trap(c, 7);

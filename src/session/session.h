@@ -2,7 +2,8 @@
 //
 // One plain record for the whole run, owned by main and passed by reference. Start-up fills
 // it from KORVANE.INI, the command line and the BBS's drop file; afterwards the checker and
-// the terminal layer read it. Every number starts at 0 and every text empty.
+// the terminal layer read it. Every number starts at 0, every flag false and every
+// text empty.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,12 @@ namespace upsift {
 struct Session {
   int16_t NodeNumber = 0;
   int16_t NodeCount = 0;
-  int16_t LocalMode = 0;  // 1 = nobody on a modem: nothing is sent, only the local screen
-  int16_t ComPort = 0;    // 1..4, 0 = no port
-  int16_t UseFossil = 0;
+  bool LocalMode = false;  // nobody on a modem: nothing is sent, only the local screen
+  int16_t ComPort = 0;     // 1..4, 0 = no port
+  bool UseFossil = false;
   int32_t ConnectBaud = 0;
-  int32_t PortBaud = 0;   // 0 = keep the rate the BBS left on the port
-  int16_t ColorMode = 0;  // 1 = ANSI colour
+  int32_t PortBaud = 0;    // 0 = keep the rate the BBS left on the port
+  bool ColorMode = false;  // ANSI colour
   int16_t DefaultColor = 0;
   int16_t TimeLeft = 0;
   int16_t TimeCredit = 0;

@@ -204,7 +204,7 @@ void AnsiInterpreter::set_attributes() {
     const size_t semicolon = rest.find(';');
     rest = semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 1);
   }
-  if (session_.ColorMode == 1) {
+  if (session_.ColorMode) {
     screen_.set_color(foreground_, background_);
   } else {
     screen_.set_color(local_default_color(session_), 0);

@@ -22,7 +22,7 @@ Terminal::~Terminal() = default;
 
 void Terminal::PUTS(std::string_view text) {
   SerialPort& port = platform_.port;
-  const bool remote = session_.LocalMode == 0;
+  const bool remote = !session_.LocalMode;
   for (char c : text) {
     if (remote) {
       if (port.carrier_lost()) CARRIER();
@@ -39,12 +39,12 @@ void Terminal::PUTS(std::string_view text) {
 }
 
 void Terminal::ANSIONLY(std::string_view text) {
-  if (session_.ColorMode != 0) PUTS(text);
+  if (session_.ColorMode) PUTS(text);
 }
 
 void Terminal::send_position(int row, int col) {
   platform_.screen.set_cursor(row, col);
-  if (session_.LocalMode == 0) {
+  if (!session_.LocalMode) {
     platform_.port.send_string("\x1b[" + std::to_string(std::max(1, row)) + ";" +
                                std::to_string(std::max(1, col)) + "H");
   }
@@ -52,7 +52,7 @@ void Terminal::send_position(int row, int col) {
 
 void Terminal::GOTOXY(int row, int col) {
   send_position(row, col);
-  if (session_.LocalMode == 0) platform_.port.flush();
+  if (!session_.LocalMode) platform_.port.flush();
   platform_.screen.present();
 }
 
@@ -65,8 +65,8 @@ void Terminal::CLEARSCR() {
   LocalScreen& screen = platform_.screen;
   screen.clear_rows(1, 23, 0x07);
   screen.set_cursor(1, 1);
-  if (session_.LocalMode == 0) {
-    if (session_.ColorMode != 0) {
+  if (!session_.LocalMode) {
+    if (session_.ColorMode) {
       // VT-style terminals keep the cursor where it was on a clear, where DOS's ANSI driver
       // homed it; without the home the frame drawn next would start wherever the BBS's own
       // text left the cursor.

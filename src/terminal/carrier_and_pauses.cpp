@@ -45,13 +45,13 @@ void Terminal::CARRIER() {
 }
 
 void Terminal::WAIT(int seconds) {
-  if (session_.LocalMode == 0) platform_.port.flush();
+  if (!session_.LocalMode) platform_.port.flush();
   const int64_t ms = scaled_ms(seconds, platform_.config.pause_scale);
   if (ms > 0) platform_.clock.sleep_ms(ms);
 }
 
 void Terminal::pause_or_key(int seconds) {
-  if (session_.LocalMode == 0) platform_.port.flush();
+  if (!session_.LocalMode) platform_.port.flush();
   platform_.screen.present();
   int64_t remaining = scaled_ms(seconds, platform_.config.pause_scale);
   while (remaining > 0 && !platform_.keyboard.key_pressed()) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/text_helpers.h"
 #include "terminal/terminal.h"
 
 namespace upsift {
@@ -56,19 +57,6 @@ constexpr ColourCode kColourCodes[] = {
 
 }  // namespace
 
-void REPLACST(std::string& text, std::string_view find, std::string_view replacement, int& found,
-              int& empty) {
-  found = 0;
-  empty = find.empty() ? -1 : 0;
-  if (find.empty()) return;
-  size_t at = text.find(find);
-  while (at != std::string::npos) {
-    text.replace(at, find.size(), replacement);
-    found = -1;
-    at = text.find(find, at + replacement.size());
-  }
-}
-
 std::string centre_message(std::string text) {
   const size_t bars = text.find("||");
   if (bars == std::string::npos) return text;
@@ -99,13 +87,13 @@ void Terminal::CPRINT(std::string text, int mode, int newline) {
     int found = 0;
     int empty = 0;
     REPLACST(text, "``", "\r\n", found, empty);
-    const bool colour = session_.ColorMode == 1;
+    const bool colour = session_.ColorMode;
     if (!colour) platform_.screen.set_color(local_default_color(session_), 0);
     translate_colour_codes(text, colour);
   }
   PUTS(text);
   if (newline == 1) PUTS("\r\n");
-  if (mode == 1 && session_.LocalMode == 0) {
+  if (mode == 1 && !session_.LocalMode) {
     platform_.port.send_char(7);
     platform_.port.flush();
   }

@@ -2,6 +2,10 @@
 // bytes the caller receives and the text the sysop sees.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "base/text_helpers.h"
 #include "terminal/colour_codes.h"
 #include "terminal/terminal_test_support.h"
 
@@ -11,46 +15,35 @@ namespace {
 const std::string kBlink = "\x1b[5m";
 
 TEST(ColourCodes, EachCodeBecomesItsSequenceOrVanishes) {
+  // The rule: a lone mark is the bright colour, "*" before it the normal one, "%" before it
+  // the bright colour blinking and "%*" the normal one blinking; a doubled backslash is
+  // black on grey and "%" before one backslash the same blinking. Seven marks times four
+  // forms plus those two make the 30 codes.
   const struct {
-    const char* code;
+    char mark;
+    int colour;  // the ANSI foreground
+  } marks[] = {{'~', 34}, {'`', 32}, {'@', 36}, {'^', 31}, {'|', 35}, {'{', 33}, {'}', 37}};
+  struct Case {
+    std::string code;
     std::string sequence;
-  } cases[] = {
-      {"%*~", "\x1b[0;34m" + kBlink},
-      {"%*`", "\x1b[0;32m" + kBlink},
-      {"%*@", "\x1b[0;36m" + kBlink},
-      {"%*^", "\x1b[0;31m" + kBlink},
-      {"%*|", "\x1b[0;35m" + kBlink},
-      {"%*{", "\x1b[0;33m" + kBlink},
-      {"%*}", "\x1b[0;37m" + kBlink},
-      {"%~", "\x1b[0;1;34m" + kBlink},
-      {"%`", "\x1b[0;1;32m" + kBlink},
-      {"%@", "\x1b[0;1;36m" + kBlink},
-      {"%^", "\x1b[0;1;31m" + kBlink},
-      {"%|", "\x1b[0;1;35m" + kBlink},
-      {"%{", "\x1b[0;1;33m" + kBlink},
-      {"%}", "\x1b[0;1;37m" + kBlink},
-      {"%\\", "\x1b[0;30;47m" + kBlink},
-      {"*~", "\x1b[0;34m"},
-      {"*`", "\x1b[0;32m"},
-      {"*@", "\x1b[0;36m"},
-      {"*^", "\x1b[0;31m"},
-      {"*|", "\x1b[0;35m"},
-      {"*{", "\x1b[0;33m"},
-      {"*}", "\x1b[0;37m"},
-      {"~", "\x1b[0;1;34m"},
-      {"`", "\x1b[0;1;32m"},
-      {"@", "\x1b[0;1;36m"},
-      {"^", "\x1b[0;1;31m"},
-      {"|", "\x1b[0;1;35m"},
-      {"{", "\x1b[0;1;33m"},
-      {"}", "\x1b[0;1;37m"},
-      {"\\\\", "\x1b[0;30;47m"},
   };
-  for (const auto& c : cases) {
-    std::string coloured = std::string("<") + c.code + ">";
+  std::vector<Case> cases;
+  for (const auto& m : marks) {
+    const std::string bright = "\x1b[0;1;" + std::to_string(m.colour) + "m";
+    const std::string normal = "\x1b[0;" + std::to_string(m.colour) + "m";
+    cases.push_back({std::string(1, m.mark), bright});
+    cases.push_back({std::string("*") + m.mark, normal});
+    cases.push_back({std::string("%") + m.mark, bright + kBlink});
+    cases.push_back({std::string("%*") + m.mark, normal + kBlink});
+  }
+  cases.push_back({"\\\\", "\x1b[0;30;47m"});
+  cases.push_back({"%\\", "\x1b[0;30;47m" + kBlink});
+  ASSERT_EQ(cases.size(), 30u);
+  for (const Case& c : cases) {
+    std::string coloured = "<" + c.code + ">";
     translate_colour_codes(coloured, true);
     EXPECT_EQ(coloured, "<" + c.sequence + ">") << c.code;
-    std::string plain = std::string("<") + c.code + ">";
+    std::string plain = "<" + c.code + ">";
     translate_colour_codes(plain, false);
     EXPECT_EQ(plain, "<>") << c.code;
   }

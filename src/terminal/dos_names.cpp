@@ -1,19 +1,13 @@
 // Case-blind comparison of names and extensions (see dos_names.h).
 #include "terminal/dos_names.h"
 
+#include "base/ascii.h"
+
 namespace upsift {
-namespace {
-
-char fold(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-}  // namespace
-
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (upper_char(a[i]) != upper_char(b[i])) return false;
   }
   return true;
 }
@@ -28,7 +22,7 @@ size_t find_name(std::string_view text, std::string_view word, size_t from) {
 
 std::string upper_name(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = fold(c);
+  for (char& c : upper) c = upper_char(c);
   return upper;
 }
 

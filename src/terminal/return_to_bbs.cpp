@@ -10,7 +10,7 @@ namespace upsift {
 void Terminal::LEAVE(int exit_code) {
   LocalScreen& screen = platform_.screen;
   screen.set_color(local_default_color(session_), 0);
-  if (session_.LocalMode == 0) platform_.port.close();
+  if (!session_.LocalMode) platform_.port.close();
   // Files the door still holds are closed by their owners as the exit unwinds.
   screen.set_band(1, 25);
   screen.set_cursor(24, 1);

@@ -4,6 +4,7 @@
 // limit is enforced.
 #include <string>
 
+#include "base/text_helpers.h"
 #include "platform/host/clock.h"
 #include "terminal/terminal.h"
 
@@ -32,12 +33,11 @@ void write_cells(LocalScreen& screen, int row, int col, const std::string& text)
 std::string caller_line(const Session& s, const std::string& name) {
   return " Node" + sign_blank(s.NodeNumber) + "  " + kSmallSquare + " " + s.DoorName + " " +
          kSmallSquare + "  " + name + " on " + s.DoorStartTime + " at " +
-         (s.LocalMode != 0 ? std::string("the Keyboard.")
-                           : std::to_string(s.ConnectBaud) + " baud.");
+         (s.LocalMode ? std::string("the Keyboard.") : std::to_string(s.ConnectBaud) + " baud.");
 }
 
 std::string port_line(const Session& s, int64_t free_memory) {
-  return std::string(s.UseFossil != 0 ? "F" : " ") + "Port" + sign_blank(s.ComPort) +
+  return std::string(s.UseFossil ? "F" : " ") + "Port" + sign_blank(s.ComPort) +
          "  ON:" + sign_blank(s.TimesOn) + "  SL:" + sign_blank(s.SecurityLevel) +
          "  UL:" + sign_blank(s.Uploads) + "  DL:" + sign_blank(s.Downloads) +
          "  [End]=Keys  RAM=" + std::to_string(free_memory / 1000) + "k";

@@ -75,20 +75,8 @@ class Terminal {
   std::unique_ptr<AnsiInterpreter> interpreter_;
 };
 
-// --- Text and file helpers (no terminal needed) --------------------------------------------
+// --- Dates -------------------------------------------------------------------------------
 
-/// Replaces every occurrence of find, left to right without overlap.
-void REPLACST(std::string& text, std::string_view find, std::string_view replacement, int& found,
-              int& empty);
-void NAMECAS2(std::string& name);
-/// The value with "," between groups of three digits.
-std::string COMMAS(int32_t value);
-std::string CUTNUL(std::string text);
-/// When the line holds the key, value = the rest of the line after it (see the door's
-/// configuration format); otherwise value stays.
-void INIVALUE(const std::string& line, const std::string& key, std::string& value);
-/// 1 when the file cannot be opened for reading, 0 when it can.
-int NOFILE(DosFileSystem& files, const std::string& path);
 /// A packed DOS date as MM-DD-YYYY; month 0 gives today's date.
 std::string INT2DATS(uint16_t packed_date, Clock& clock);
 extern const int16_t MONTHDAYS[12];

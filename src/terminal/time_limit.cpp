@@ -33,7 +33,7 @@ int64_t Terminal::GETTIME() {
 
 void Terminal::TIMECHK() {
   if (session_.BbsType == "LOCAL") return;
-  if (session_.LocalMode != 1 && session_.WarnState == 0) session_.WarnState = 1;
+  if (!session_.LocalMode && session_.WarnState == 0) session_.WarnState = 1;
   session_.ClockNow = GETTIME();
   const double minutes = session_.TimeLeft + session_.TimeCredit -
                          static_cast<double>(session_.ClockNow - session_.SessionStart) / 60.0;

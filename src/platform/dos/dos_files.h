@@ -129,4 +129,10 @@ bool has_wildcard(const std::string& text);
 std::unique_ptr<DosFileSystem> make_posix_dos_file_system(
     const std::map<char, std::string>& drives);
 
+/// The door's NOFILE: true when no file can be opened for reading at the DOS path (an empty
+/// path names none). Only the first 79 characters count, as in the door's path buffer.
+inline bool NOFILE(DosFileSystem& files, const std::string& path) {
+  return path.empty() || !files.can_open(path.substr(0, 79));
+}
+
 }  // namespace upsift

@@ -15,24 +15,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/ascii.h"
 #include "platform/host/run_time_error.h"
 
 namespace upsift {
 namespace {
 
 constexpr size_t kMaxComponent = 255;
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 std::string strip_trailing_slashes(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -73,7 +62,7 @@ DosPathParts parse_dos_path(const std::string& path, char current_drive) {
   out.drive = current_drive;
   size_t pos = 0;
   if (path.size() >= 2 && path[1] == ':') {
-    const char d = upper(path[0]);
+    const char d = upper_char(path[0]);
     if (d < 'A' || d > 'Z') throw RunTimeError(64, path);
     out.drive = d;
     pos = 2;
@@ -104,7 +93,7 @@ std::string match_host_name(const std::string& dir, const std::string& want, boo
   std::string best;
   while (const dirent* e = readdir(d.get())) {
     const std::string name = e->d_name;
-    if (same_ignoring_case(name, want) && (!found || name < best)) {
+    if (equal_ignoring_case(name, want) && (!found || name < best)) {
       best = name;
       found = true;
     }
@@ -117,28 +106,28 @@ DosPaths::DosPaths(const std::map<char, std::string>& drives) {
     Drive drive{strip_trailing_slashes(dir), {}};
     char buf[PATH_MAX];
     if (realpath(drive.dir.c_str(), buf) != nullptr) drive.real = buf;
-    drives_[upper(letter)] = drive;
+    drives_[upper_char(letter)] = drive;
   }
 }
 
 bool DosPaths::mapped(char drive) const {
-  return drives_.count(upper(drive)) != 0;
+  return drives_.count(upper_char(drive)) != 0;
 }
 
 const std::string& DosPaths::host_root(char drive) const {
-  const auto it = drives_.find(upper(drive));
+  const auto it = drives_.find(upper_char(drive));
   if (it == drives_.end()) throw RunTimeError(68, std::string(1, drive) + ":");
   return it->second.dir;
 }
 
 const std::vector<std::string>& DosPaths::current_dir(char drive) const {
   static const std::vector<std::string> kRoot;
-  const auto it = current_dirs_.find(upper(drive));
+  const auto it = current_dirs_.find(upper_char(drive));
   return it == current_dirs_.end() ? kRoot : it->second;
 }
 
 void DosPaths::set_current_dir(char drive, std::vector<std::string> parts) {
-  current_dirs_[upper(drive)] = std::move(parts);
+  current_dirs_[upper_char(drive)] = std::move(parts);
 }
 
 ResolvedPath DosPaths::resolve(const std::string& dos_path) const {

@@ -22,12 +22,13 @@ class RunTimeError : public std::runtime_error {
   int code_;
 };
 
-/// Thrown to end the program with the given exit code. Only main catches it.
-class ProgramExit : public std::exception {
+/// Thrown to end the program with the given exit code. Only main catches it. It is no
+/// std::exception on purpose: a handler for failures (`catch (const std::exception&)`) can
+/// never swallow the end of the program, so none has to rethrow it first.
+class ProgramExit {
  public:
   explicit ProgramExit(int exit_code) : exit_code_(exit_code) {}
   int exit_code() const { return exit_code_; }
-  const char* what() const noexcept override { return "program exit"; }
 
  private:
   int exit_code_;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
+
 namespace upsift {
 
 struct CommandWords {
@@ -25,10 +27,5 @@ CommandWords split_command_line(std::string_view line);
 
 /// True for the DOS null device ("NUL", "NUL:", any case).
 bool is_null_device(std::string_view dos_path);
-
-/// The text upper-cased (ASCII only).
-std::string upper_case(std::string_view text);
-/// The text lower-cased (ASCII only).
-std::string lower_case(std::string_view text);
 
 }  // namespace upsift

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <set>
 
+#include "base/ascii.h"
 #include "platform/stand_ins/member_lists.h"
 #include "platform/stand_ins/safe_extract.h"
 #include "platform/stand_ins/stand_in_programs.h"
@@ -130,11 +131,6 @@ int arc_remove(StandInContext& context, const std::string& archive,
   return code;
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The 8.3 name arc takes without asking; "~N" keeps cut names apart.
 std::string short_name(const std::string& name, std::set<std::string>& taken) {
   size_t dot = name.find('.');
@@ -142,11 +138,11 @@ std::string short_name(const std::string& name, std::set<std::string>& taken) {
   std::string base = name.substr(0, std::min<size_t>(dot, 8));
   std::string ext = dot == std::string::npos ? "" : name.substr(last_dot + 1, 3);
   std::string candidate = ext.empty() ? base : base + "." + ext;
-  for (int n = 1; taken.count(upper(candidate)) > 0 && n < 1000; ++n) {
+  for (int n = 1; taken.count(upper_case(candidate)) > 0 && n < 1000; ++n) {
     std::string tag = "~" + std::to_string(n);
     candidate = base.substr(0, 8 - tag.size()) + tag + (ext.empty() ? "" : "." + ext);
   }
-  taken.insert(upper(candidate));
+  taken.insert(upper_case(candidate));
   return candidate;
 }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/little_endian.h"
 #include "platform/stand_ins/member_lists.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -33,12 +34,6 @@ bool read_exact(std::ifstream& in, std::string& bytes, size_t length) {
   bytes.assign(length, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(length));
   return static_cast<size_t>(in.gcount()) == length;
-}
-
-uint32_t get32(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
 }
 
 // One header: its basic part, or "" at the end marker; nothing when malformed.
@@ -134,7 +129,7 @@ std::optional<std::vector<std::string>> read_arj_member_names(const std::string&
     size_t name_at = static_cast<uint8_t>((*basic)[0]);
     std::string name = basic->substr(name_at, basic->find('\0', name_at) - name_at);
     if (static_cast<uint8_t>((*basic)[6]) != kArjFileTypeDirectory) names.push_back(name);
-    in.seekg(get32(*basic, 12), std::ios::cur);
+    in.seekg(le32_at(*basic, 12), std::ios::cur);
   }
 }
 

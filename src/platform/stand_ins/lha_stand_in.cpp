@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 
+#include "base/ascii.h"
 #include "codecs/lzh_archive.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -32,11 +33,6 @@ int lzh_test(StandInContext& context, const std::string& archive) {
   return 0;
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Gives the files lhasa wrote into `dir` the names stored in the archive where lhasa changed
 // only their case. A name stored twice in different cases takes the later spelling, which
 // is the member lhasa wrote last.
@@ -45,10 +41,10 @@ void restore_stored_names(const std::string& archive, const std::string& dir) {
   if (!members) return;
   std::map<std::string, std::string> stored;
   for (const LzhMember& m : *members) {
-    if (!m.directory) stored[upper(member_base_name(m.name))] = member_base_name(m.name);
+    if (!m.directory) stored[upper_case(member_base_name(m.name))] = member_base_name(m.name);
   }
   for (const std::string& written : plain_files_in(dir, "")) {
-    auto spelling = stored.find(upper(written));
+    auto spelling = stored.find(upper_case(written));
     if (spelling == stored.end() || spelling->second == written) continue;
     const std::string to = dir + "/" + spelling->second;
     struct stat existing;

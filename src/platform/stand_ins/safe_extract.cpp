@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/ascii.h"
 #include "platform/stand_ins/stand_in_support.h"
 
 namespace upsift {
@@ -75,11 +76,6 @@ void collect(const std::string& dir, std::vector<Candidate>& found, int64_t& tot
       if (info.st_nlink == 1) found.push_back({path, member_base_name(name)});
     }
   }
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The bytes of every regular file under `dir` (links not followed).
@@ -164,17 +160,17 @@ class TargetNames {
  public:
   explicit TargetNames(const std::string& dir) {
     if (DIR* handle = opendir(dir.c_str())) {
-      while (dirent* entry = readdir(handle)) names_.emplace(upper(entry->d_name), entry->d_name);
+      while (dirent* entry = readdir(handle)) names_.emplace(upper_case(entry->d_name), entry->d_name);
       closedir(handle);
     }
   }
   // An existing entry's own spelling when one matches without regard to case, so DOS never
   // sees two files of one name.
   std::string spelling(const std::string& name) const {
-    auto found = names_.find(upper(name));
+    auto found = names_.find(upper_case(name));
     return found == names_.end() ? name : found->second;
   }
-  void add(const std::string& name) { names_.emplace(upper(name), name); }
+  void add(const std::string& name) { names_.emplace(upper_case(name), name); }
 
  private:
   std::unordered_map<std::string, std::string> names_;

@@ -10,15 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/ascii.h"
 #include "platform/host/run_time_error.h"
 
 namespace upsift {
 namespace {
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string trim_blanks(const std::string& text) {
   size_t first = text.find_first_not_of(" \t\r");
@@ -31,14 +27,14 @@ std::string trim_blanks(const std::string& text) {
 
 bool StandInArgs::has(const std::string& name) const {
   return std::any_of(switches.begin(), switches.end(),
-                     [&](const std::string& s) { return upper(s) == upper(name); });
+                     [&](const std::string& s) { return upper_case(s) == upper_case(name); });
 }
 
 bool StandInArgs::only(StandInContext& context, const std::string& program,
                        std::initializer_list<const char*> known) const {
   for (const std::string& s : switches) {
     if (std::none_of(known.begin(), known.end(),
-                     [&](const char* k) { return upper(k) == upper(s); })) {
+                     [&](const char* k) { return upper_case(k) == upper_case(s); })) {
       if (context.show) context.show(program + ": option not supported: " + s + "\r\n");
       return false;
     }
@@ -144,7 +140,7 @@ std::vector<std::string> plain_files_in(const std::string& host_dir, const std::
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name.empty() || name[0] == '.') continue;
-    if (!except.empty() && upper(name) == upper(except)) continue;
+    if (!except.empty() && upper_case(name) == upper_case(except)) continue;
     if (is_plain_file(host_dir + "/" + name)) names.push_back(name);
   }
   closedir(dir);

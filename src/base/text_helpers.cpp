@@ -1,31 +1,13 @@
-// Small text and file helpers shared by the door start-up and the checker: proper-casing a
-// caller's name, thousands separators, cleaning a drop-file field, looking up one key in a
-// configuration line, and asking whether a file can be opened.
+// Small text helpers (see text_helpers.h).
+#include "base/text_helpers.h"
+
 #include <algorithm>
-#include <cctype>
 #include <string>
 
-#include "platform/dos/dos_files.h"
-#include "terminal/terminal.h"
+#include "base/ascii.h"
 
 namespace upsift {
 namespace {
-
-bool is_ascii_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char to_upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-char to_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), to_upper);
-  return text;
-}
 
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
@@ -38,6 +20,19 @@ void trim_trailing_blanks(std::string& text) {
 
 }  // namespace
 
+void REPLACST(std::string& text, std::string_view find, std::string_view replacement, int& found,
+              int& empty) {
+  found = 0;
+  empty = find.empty() ? -1 : 0;
+  if (find.empty()) return;
+  size_t at = text.find(find);
+  while (at != std::string::npos) {
+    text.replace(at, find.size(), replacement);
+    found = -1;
+    at = text.find(find, at + replacement.size());
+  }
+}
+
 void NAMECAS2(std::string& name) {
   bool in_word = false;
   for (char& c : name) {
@@ -45,7 +40,7 @@ void NAMECAS2(std::string& name) {
       in_word = false;
       continue;
     }
-    c = in_word ? to_lower(c) : to_upper(c);
+    c = in_word ? lower_char(c) : upper_char(c);
     in_word = true;
   }
   // Roman numerals of a family name ("John Paul III"); a name of two words keeps "Iv", since
@@ -54,11 +49,11 @@ void NAMECAS2(std::string& name) {
   if (numeral && std::count(name.begin(), name.end(), ' ') >= 2) {
     const size_t last_blank = name.rfind(' ');
     std::transform(name.begin() + static_cast<std::ptrdiff_t>(last_blank), name.end(),
-                   name.begin() + static_cast<std::ptrdiff_t>(last_blank), to_upper);
+                   name.begin() + static_cast<std::ptrdiff_t>(last_blank), upper_char);
   }
 }
 
-std::string COMMAS(int32_t value) {
+std::string COMMAS(int64_t value) {
   const bool negative = value < 0;
   std::string digits = std::to_string(value);
   if (negative) digits.erase(0, 1);
@@ -77,19 +72,14 @@ std::string CUTNUL(std::string text) {
 }
 
 void INIVALUE(const std::string& line, const std::string& key, std::string& value) {
-  if (line.size() > 3 && upper(line.substr(0, 3)) == "REM") return;
-  const size_t at = upper(line).find(upper(key));
+  if (line.size() > 3 && upper_case(line.substr(0, 3)) == "REM") return;
+  const size_t at = upper_case(line).find(upper_case(key));
   if (at != std::string::npos) {
     value = line.substr(at + key.size());
     trim_trailing_blanks(value);
   }
   const size_t cr = value.find('\r');
   if (cr != std::string::npos) value.resize(cr);
-}
-
-int NOFILE(DosFileSystem& files, const std::string& path) {
-  if (path.empty()) return 1;
-  return files.can_open(path.substr(0, 79)) ? 0 : 1;
 }
 
 }  // namespace upsift

@@ -1,8 +1,8 @@
 // The shared text helpers: name case, thousands separators, drop-file fields, the
-// configuration line lookup and the can-it-be-opened test.
+// configuration line lookup.
 #include <gtest/gtest.h>
 
-#include "terminal/terminal_test_support.h"
+#include "base/text_helpers.h"
 
 namespace upsift {
 namespace {
@@ -81,14 +81,13 @@ TEST(IniValue, KeyAnywhereCaseKeptLeadingBlanksKeptRemLinesSkipped) {
   }
 }
 
-TEST(NoFile, OneUnlessTheFileOpensAndOnlyTheFirst79CharactersCount) {
-  StubFiles files;
-  const std::string long_path = "C:\\" + std::string(76, 'A');
-  files.openable = {"C:\\KORVANE.INI", long_path};
-  EXPECT_EQ(NOFILE(files, "C:\\KORVANE.INI"), 0);
-  EXPECT_EQ(NOFILE(files, "C:\\MISSING.INI"), 1);
-  EXPECT_EQ(NOFILE(files, ""), 1);
-  EXPECT_EQ(NOFILE(files, long_path + "TAIL"), 0);
+TEST(Commas, GroupsNumbersPastTwoToThe31) {
+  EXPECT_EQ(COMMAS(0), "0");
+  EXPECT_EQ(COMMAS(999), "999");
+  EXPECT_EQ(COMMAS(1000), "1,000");
+  EXPECT_EQ(COMMAS(1234567), "1,234,567");
+  EXPECT_EQ(COMMAS(5000000000LL), "5,000,000,000");
+  EXPECT_EQ(COMMAS(-1), "-1");
 }
 
 }  // namespace
