@@ -1,6 +1,8 @@
 // Finding the upload on the command line and taking its path apart.
 #include "run/upload_path.h"
 
+#include "base/ascii.h"
+
 #include <gtest/gtest.h>
 
 #include "door/door_options.h"

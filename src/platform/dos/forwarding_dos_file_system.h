@@ -19,6 +19,7 @@ class ForwardingDosFileSystem : public DosFileSystem {
   bool dir_exists(const std::string& path) override { return target_.dir_exists(path); }
   void make_dir(const std::string& path) override { target_.make_dir(path); }
   void remove_dir(const std::string& path) override { target_.remove_dir(path); }
+  bool empty_dir(const std::string& path) override { return target_.empty_dir(path); }
 
   bool can_open(const std::string& path) override { return target_.can_open(path); }
   bool file_exists(const std::string& path) override { return target_.file_exists(path); }
