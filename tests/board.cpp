@@ -419,4 +419,15 @@ RunResult Board::run(const RunOptions& options) {
   return result;
 }
 
+std::string diagnostics(const RunResult& r) {
+  std::string text =
+      "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
+  for (const std::string& row : r.screen) text += row + "\n";
+  return text;
+}
+
+bool has(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
 }  // namespace upsift::whole_run

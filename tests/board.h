@@ -110,4 +110,10 @@ class Board {
 /// Four text lines of an ERRORS.RPT record each; the number of records in a report.
 int report_records(const std::string& report);
 
+/// What a failed expectation shows: the exit code, standard error and the screen dump.
+std::string diagnostics(const RunResult& r);
+
+/// True when `needle` stands anywhere in `haystack`.
+bool has(const std::string& haystack, const std::string& needle);
+
 }  // namespace upsift::whole_run

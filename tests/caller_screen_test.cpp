@@ -32,12 +32,6 @@ std::string bbs_text() {
   return text + "\x1b[0;36mChecking your upload, please wait...";
 }
 
-std::string diagnostics(const RunResult& r) {
-  std::string text = "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
 // The caller's terminal after the BBS's text and everything the door sent.
 std::vector<std::vector<VtCell>> caller_screen(const std::string& caller_bytes) {
   VtScreen vt(kRows, kCols);

@@ -19,13 +19,6 @@ const std::vector<std::pair<std::string, std::string>> kMembers = {
     {"GAME.EXE", std::string(3000, 'G') + "MZ game bytes"},
 };
 
-std::string diagnostics(const RunResult& r) {
-  std::string text =
-      "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
 // Moves the board's C:\UP\GAMES.ZIP to a path below C:\UP (host separators).
 void move_upload(const Board& board, const std::string& rel) {
   fs::path to = board.host("c/UP/" + rel);

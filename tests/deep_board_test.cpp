@@ -16,17 +16,6 @@
 namespace upsift::whole_run {
 namespace {
 
-std::string diagnostics(const RunResult& r) {
-  std::string text =
-      "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
-bool has(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
 std::string cell(const std::string& label) {
   return "\x1b[0;1;42m " + label + "\x1b[0;1;42m \xB3\x1b[0m";
 }

@@ -24,19 +24,9 @@ std::string cell(const std::string& label, bool bright) {
   return (bright ? "\x1b[0;1;42m " : "\x1b[0;1;30;42m ") + label + "\x1b[0;1;42m \xB3\x1b[0m";
 }
 
-std::string diagnostics(const RunResult& r) {
-  std::string text = "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
 std::string upper(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return text;
-}
-
-bool has(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
 }
 
 // What every run here leaves alone: no virus scan, no age test, no description.

@@ -28,13 +28,6 @@ RunOptions upload(const std::string& file) {
   return RunOptions{CallerLine::Pty, {"NODE=1", "FILE=" + file}, ""};
 }
 
-std::string diagnostics(const RunResult& r) {
-  std::string text =
-      "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
 ProcessResult run_tool(const std::vector<std::string>& argv, const std::string& cwd = "",
                        const std::string& stdin_path = "") {
   PosixProcessRunner runner;

@@ -21,17 +21,6 @@ RunOptions upload(const std::string& file) {
   return RunOptions{CallerLine::Pty, {"NODE=1", "FILE=" + file}, ""};
 }
 
-std::string diagnostics(const RunResult& r) {
-  std::string text =
-      "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
-bool has(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
 std::string cell(const std::string& label, bool bright) {
   return (bright ? "\x1b[0;1;42m " : "\x1b[0;1;30;42m ") + label + "\x1b[0;1;42m \xB3\x1b[0m";
 }

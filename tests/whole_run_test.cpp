@@ -22,13 +22,6 @@ RunOptions upload(const std::string& file, CallerLine line = CallerLine::Pty) {
   return RunOptions{line, {"NODE=1", "FILE=" + file}, ""};
 }
 
-std::string diagnostics(const RunResult& r) {
-  std::string text =
-      "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\nscreen:\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
 TEST(WholeRun, SoundZipInColourOverAPty) {
   Board board;
   board.zip("GAMES.ZIP", kMembers);

@@ -10,12 +10,6 @@
 namespace upsift::whole_run {
 namespace {
 
-std::string diagnostics(const RunResult& r) {
-  std::string text = "exit " + std::to_string(r.exit_code) + "\nstderr: " + r.errors + "\n";
-  for (const std::string& row : r.screen) text += row + "\n";
-  return text;
-}
-
 void leave_a_killed_runs_files(Board& board) {
   board.write("d/UPWORK1/README.TXT", "unpacked by the killed run");
   board.write("d/UPWORK1/X123", "");
