@@ -3,15 +3,10 @@
 
 #include <limits>
 
+#include "base/ascii.h"
+
 namespace upsift {
 namespace {
-
-std::string upper(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
 
 bool starts_with_key(const std::string& upper_text, size_t at, const char* key) {
   return upper_text.compare(at, std::char_traits<char>::length(key), key) == 0;
@@ -56,7 +51,7 @@ class Reader {
 
   void argument(const std::string& raw) {
     const std::string text = cleaned(raw);
-    const std::string up = upper(text);
+    const std::string up = upper_case(text);
     // The upload's names are the caller's text: nothing in them is read as a word.
     if (value_argument(text, up, 0)) {
       pending_color_ = false;
