@@ -21,21 +21,12 @@ namespace upsift {
 
 namespace {
 
-void finish(Checker& c, const char* text) {
-  RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;32m");
+// The outcome in green, or in red when the removal could not be done.
+void finish(Checker& c, const char* text, bool done = true) {
+  c.term.ANSIONLY(done ? "\x1b[0;32m" : "\x1b[0;31m");
   WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;32m");
-  s.MessageText = text;
-  message(c);
-}
-
-void could_not(Checker& c, const char* text) {
-  RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText = text;
+  c.term.ANSIONLY(done ? "\x1b[0;1;32m" : "\x1b[0;1;31m");
+  c.state.MessageText = text;
   message(c);
 }
 
@@ -85,7 +76,7 @@ void ads(Checker& c) {
     finish(c, "BBS Advertising Removed.");
     s.ExitLevel = 0;
   } else {
-    could_not(c, "Could Not Remove BBS Advertising.");
+    finish(c, "Could Not Remove BBS Advertising.", false);
     s.ExitLevel = 1;
   }
   s.MessageText = "AD";
