@@ -84,5 +84,34 @@ TEST(DeepBoard, SoundUploadsPassAreConvertedAndLoseTheirAdverts) {
   }
 }
 
+// The BBS names the upload by its Linux path, in lower case, on a board whose path holds
+// blanks: the whole argument is the path, so a sound upload passes and a damaged one goes
+// to the junk directory under its own name.
+TEST(DeepBoard, AnUploadNamedByItsLinuxPathWithBlanksIsChecked) {
+  const std::vector<DatedMember> members = {{"README.TXT", "Read me first.\r\n"},
+                                            {"DATA.BIN", noise(4000, 5)}};
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "sound");
+    Board board(230);
+    ASSERT_NE(board.root().find(' '), std::string::npos);
+    std::string bytes = make_archive(board, "stage/GAMES.ZIP", members);
+    if (damaged) {
+      for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i) bytes[i] ^= 0x55;
+    }
+    board.write("c/UP/games.zip", bytes);
+    RunResult r = board.run(
+        RunOptions{CallerLine::Pty, {"NODE=1", "FILE=" + board.host("c/UP/games.zip")}, ""});
+    if (!damaged) {
+      EXPECT_EQ(r.exit_code, 0) << diagnostics(r);
+      EXPECT_TRUE(has(r.caller, cell("CRC"))) << diagnostics(r);
+      EXPECT_TRUE(board.exists("c/UP/games.zip"));
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << diagnostics(r);
+      EXPECT_FALSE(board.exists("c/UP/games.zip"));
+      EXPECT_TRUE(board.exists("c/JUNK/games.zip")) << diagnostics(r);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace upsift::whole_run

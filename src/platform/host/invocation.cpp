@@ -67,17 +67,25 @@ class Reader {
   }
 
  private:
-  // FILE= or UPDESC= at `at`: the value up to the next blank, the first one given counts.
+  // FILE= or UPDESC= at `at`; the first one given counts. A DOS path holds no blank, so its
+  // value ends at the next one; a Linux path given as an argument of its own is the whole
+  // argument, since a board's directories may hold blanks ("/srv/my bbs/up/games.zip").
   bool value_argument(const std::string& text, const std::string& up, size_t at) {
     if (starts_with_key(up, at, "FILE=")) {
-      if (!file_) file_ = up_to_blank(text, at + 5);
+      if (!file_) file_ = value_at(text, at, 5);
       return true;
     }
     if (starts_with_key(up, at, "UPDESC=")) {
-      if (!inv_.updesc) inv_.updesc = up_to_blank(text, at + 7);
+      if (!inv_.updesc) inv_.updesc = value_at(text, at, 7);
       return true;
     }
     return false;
+  }
+
+  static std::string value_at(const std::string& text, size_t at, size_t key_size) {
+    const size_t start = at + key_size;
+    if (at == 0 && start < text.size() && text[start] == '/') return text.substr(start);
+    return up_to_blank(text, start);
   }
 
   void word(const std::string& text, const std::string& up, size_t at, size_t end) {

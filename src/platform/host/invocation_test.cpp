@@ -67,9 +67,16 @@ TEST(Invocation, UploadNamesAreNeverReadAsWords) {
     Invocation inv(std::vector<std::string>{"NODE=2", "FILE=" + name, "UPDESC=" + name});
     EXPECT_EQ(words_of(inv), "");
     EXPECT_EQ(inv.node, 2);
-    EXPECT_EQ(inv.file, name.substr(0, name.find(' ')));
-    EXPECT_EQ(inv.updesc, name.substr(0, name.find(' ')));
+    // A Linux path given as its own argument is the whole argument, blanks included; a DOS
+    // path holds no blank and ends at the first one.
+    const std::string value = name[0] == '/' ? name : name.substr(0, name.find(' '));
+    EXPECT_EQ(inv.file, value);
+    EXPECT_EQ(inv.updesc, value);
   }
+  // Inside a line given as one argument, a value still ends at the blank.
+  Invocation one(std::vector<std::string>{"NODE=1 FILE=/srv/my bbs/a.zip LOCAL"});
+  EXPECT_EQ(one.file, "/srv/my");
+  EXPECT_TRUE(one.local);
   // "COLOR" at the end of a name and "OFF" after it are not COLOR OFF either.
   EXPECT_FALSE(Invocation(std::vector<std::string>{"FILE=/up/a COLOR", "OFF"}).color_off);
 }
