@@ -11,7 +11,6 @@
 #include "codecs/zip_directory.h"
 #include "content_fixtures.h"
 #include "platform/stand_ins/member_lists.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift::whole_run {
 namespace {
@@ -37,20 +36,19 @@ std::vector<std::string> members_of(const std::string& host_path, const std::str
   return sorted;
 }
 
-// A ClamAV database that knows the EICAR string, outside the board: [tools.host] commands
-// are split at blanks, and these boards have blanks in their path.
-std::string clamscan_line(const TempDirForTest& db) {
+// A ClamAV database that knows the EICAR string, inside the board: its path holds blanks,
+// so the [tools.host] command quotes it.
+std::string clamscan_line(const Board& board) {
   std::string hex;
   for (unsigned char ch : eicar()) {
     hex += "0123456789abcdef"[ch >> 4];
     hex += "0123456789abcdef"[ch & 15];
   }
-  db.write("test.ndb", "Upsift.Test.Eicar:0:*:" + hex + "\n");
-  return "clamscan = \"clamscan --database=" + db.path() + "\"";
+  board.write("clam db/test.ndb", "Upsift.Test.Eicar:0:*:" + hex + "\n");
+  return "clamscan = \"clamscan --database=\\\"" + board.host("clam db") + "\\\"\"";
 }
 
 TEST(DeepBoard, SoundUploadsPassAreConvertedAndLoseTheirAdverts) {
-  TempDirForTest db;
   const std::vector<DatedMember> members = {{"README.TXT", "Read me first.\r\n"},
                                             {"GAME.EXE", noise(4000, 3)},
                                             {"BBSAD.TXT", "Call the Other Board!\r\n"}};
@@ -65,7 +63,7 @@ TEST(DeepBoard, SoundUploadsPassAreConvertedAndLoseTheirAdverts) {
       Board board(depth);
       ASSERT_GE(board.root().size(), depth);
       board.ini.push_back("VIRUS TESTER=SCAN");
-      board.host_tools.push_back(clamscan_line(db));
+      board.host_tools.push_back(clamscan_line(board));
       board.ini.push_back("CONVERT ARCHIVE TO=" + k.to);
       board.write("c/KORVANE/UPSIFT/BBSADS", "BBSAD.TXT\r\n");
       make_archive(board, "c/UP/GAMES." + k.from, members);

@@ -58,11 +58,31 @@ StandInArgs split_stand_in_args(const std::vector<std::string>& args, char switc
 std::vector<std::string> host_tool_command(const HostConfig& config, const std::string& tool) {
   auto entry = config.host_tools.find(tool);
   if (entry == config.host_tools.end()) return {tool};
-  std::vector<std::string> argv;
-  std::istringstream words(entry->second);
-  for (std::string word; words >> word;) argv.push_back(word);
+  std::vector<std::string> argv = host_command_words(entry->second);
   if (argv.empty()) argv.push_back(tool);
   return argv;
+}
+
+std::vector<std::string> host_command_words(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  bool quoted = false;
+  for (char ch : command) {
+    if (ch == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (!quoted && (ch == ' ' || ch == '\t')) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += ch;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
 }
 
 ProcessResult run_host_tool(StandInContext& context, const std::vector<std::string>& argv,

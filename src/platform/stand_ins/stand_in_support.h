@@ -30,9 +30,13 @@ struct StandInArgs {
 };
 StandInArgs split_stand_in_args(const std::vector<std::string>& args, char switch_char = '-');
 
-/// The command that runs Linux tool `tool`: the [tools.host] entry split at blanks, or the
+/// The command that runs Linux tool `tool`: the [tools.host] entry split into words, or the
 /// tool's own name.
 std::vector<std::string> host_tool_command(const HostConfig& config, const std::string& tool);
+
+/// A [tools.host] command's words: split at blanks and tabs, except inside double quotes,
+/// which group a word and are removed (`--database="/srv/my bbs/clamav"`). No shell runs it.
+std::vector<std::string> host_command_words(const std::string& command);
 
 /// Runs a Linux tool in `cwd` ("" = the working directory) under the configured time limit
 /// and shows its output. Raises RunTimeError 53 when it cannot be started.

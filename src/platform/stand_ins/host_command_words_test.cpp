@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "platform/stand_ins/stand_in_support.h"
+
+namespace upsift {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(HostCommandWords, BlanksSplitAndDoubleQuotesGroup) {
+  struct Case {
+    const char* command;
+    Words words;
+  } cases[] = {
+      {"clamdscan --fdpass", {"clamdscan", "--fdpass"}},
+      {"  clamscan \t --database=/srv/clamav  ", {"clamscan", "--database=/srv/clamav"}},
+      {"clamscan --database=\"/srv/my bbs/clamav\"", {"clamscan", "--database=/srv/my bbs/clamav"}},
+      {"\"/opt/my tools/giftest\" -q", {"/opt/my tools/giftest", "-q"}},
+      {"scan \"\" x", {"scan", "", "x"}},
+      {"scan \"open to the end", {"scan", "open to the end"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(host_command_words(c.command), c.words);
+  }
+}
+
+TEST(HostCommandWords, AnEmptyEntryRunsTheToolItself) {
+  HostConfig config;
+  config.host_tools["clamscan"] = "   ";
+  EXPECT_EQ(host_tool_command(config, "clamscan"), Words{"clamscan"});
+  config.host_tools["clamscan"] = "clamscan --database=\"/a b\"";
+  EXPECT_EQ(host_tool_command(config, "clamscan"), (Words{"clamscan", "--database=/a b"}));
+  EXPECT_EQ(host_tool_command(config, "unzip"), Words{"unzip"});
+}
+
+}  // namespace
+}  // namespace upsift
