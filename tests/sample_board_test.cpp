@@ -224,5 +224,20 @@ TEST_F(SampleBoardTest, WrappersRefuseWhatTheDoorCouldNotCheckAsItself) {
   EXPECT_EQ(tmp.read("uploads/XINI=C_EVIL.ZIP"), "not checked");
 }
 
+TEST_F(SampleBoardTest, WrappersPassAnUploadWhoseDirectoryHoldsABlank) {
+  tmp.mkdir("my uploads");
+  tmp.write("my uploads/GAMES.ZIP", tmp.read("uploads/GAMES.ZIP"));
+  for (const WayCase& c : kWays) {
+    SCOPED_TRACE(c.wrapper);
+    ProgramRunResult r = run(c, tmp / "my uploads/GAMES.ZIP");
+    EXPECT_EQ(r.exit_code, 0) << r.err << screen();
+    EXPECT_NE(r.caller.find("Tests Complete."), std::string::npos) << r.caller;
+    EXPECT_TRUE(tmp.exists("my uploads/GAMES.ZIP"));
+    ProgramRunResult refused = run(c, tmp / "my uploads/A B.ZIP");
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("refusing an upload"), std::string::npos) << refused.err;
+  }
+}
+
 }  // namespace
 }  // namespace upsift::whole_run

@@ -119,6 +119,20 @@ TEST_F(DosFilesTest, HostPathsBecomeDosPathsThroughTheLongestDrive) {
   }
 }
 
+TEST_F(DosFilesTest, ADirectoryWithABlankIsReachedThroughASpareDrive) {
+  tmp.write("c/my uploads/new files/games.zip", "zip");
+  // The directory gets a drive of its own, from Z: down, once; the file keeps its name.
+  EXPECT_EQ(fs->dos_path_of_host(tmp / "c/my uploads/new files/games.zip"), "Z:\\games.zip");
+  EXPECT_EQ(fs->dos_path_of_host(tmp / "c/my uploads/new files/"), "Z:\\");
+  EXPECT_EQ(fs->dos_path_of_host(tmp / "c/my uploads/new files/x/y.txt"), "Z:\\x\\y.txt");
+  EXPECT_EQ(fs->dos_path_of_host(tmp / "c/my uploads/x.txt"), "Y:\\x.txt");
+  EXPECT_EQ(fs->dos_path_of_host(tmp / "c/my uploads/new files/other.zip"), "Z:\\other.zip");
+  EXPECT_EQ(fs->read_file("Z:\\GAMES.ZIP"), "zip");
+  EXPECT_EQ(fs->host_path("Z:\\GAMES.ZIP"), tmp / "c/my uploads/new files/games.zip");
+  // A blank in the file's own name, or only in the drive's own directory, changes nothing.
+  EXPECT_EQ(fs->dos_path_of_host(tmp / "c/Uploads/a b.zip"), "C:\\Uploads\\a b.zip");
+}
+
 TEST_F(DosFilesTest, CurrentDirectoriesAndTheHostWorkingDirectory) {
   // The process started outside every drive: the root of C, and the host followed.
   EXPECT_EQ(fs->current_drive(), 'C');

@@ -157,6 +157,22 @@ std::string DosPaths::dos_text(char drive, const std::vector<std::string>& parts
   return text;
 }
 
+std::optional<char> DosPaths::spare_drive_for(const std::string& host_dir) {
+  const std::string dir = strip_trailing_slashes(host_dir);
+  for (const auto& [letter, drive] : drives_) {
+    if (drive.dir == dir) return letter;
+  }
+  for (char letter = 'Z'; letter >= 'D'; --letter) {
+    if (drives_.count(letter) != 0) continue;
+    Drive drive{dir, {}};
+    char buf[PATH_MAX];
+    if (realpath(drive.dir.c_str(), buf) != nullptr) drive.real = buf;
+    drives_[letter] = drive;
+    return letter;
+  }
+  return std::nullopt;
+}
+
 std::optional<ResolvedPath> DosPaths::from_host(const std::string& host_path) const {
   if (host_path.empty() || host_path[0] != '/') return std::nullopt;
   const auto path = host_parts(host_path);

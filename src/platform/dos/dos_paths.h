@@ -49,6 +49,11 @@ class DosPaths {
   /// directory; nothing for a relative path, one with "..", or one outside every drive.
   std::optional<ResolvedPath> from_host(const std::string& host_path) const;
 
+  /// A drive letter for host directory `host_dir` for the rest of the run: the drive that
+  /// already maps exactly it, else the first unmapped letter from Z: down to D:; nothing
+  /// when every letter is taken.
+  std::optional<char> spare_drive_for(const std::string& host_dir);
+
   char current_drive() const { return current_drive_; }
   void set_current_drive(char drive) { current_drive_ = drive; }
   const std::vector<std::string>& current_dir(char drive) const;

@@ -388,6 +388,20 @@ class PosixDosFileSystem : public DosFileSystem {
   std::optional<std::string> dos_path_of_host(const std::string& host_path) override {
     const auto r = paths_.from_host(host_path);
     if (!r) return std::nullopt;
+    // DOS command lines are split at blanks, so a directory below the drive whose name holds
+    // one ("/srv/bbs/my uploads/games.zip" on C = "/srv/bbs") could never be named to an
+    // archiver. Such a file is reached through a spare drive mapped to its own directory.
+    const bool blank_in_dirs =
+        std::any_of(r->parts.begin(), r->parts.end() - (r->parts.empty() ? 0 : 1),
+                    [](const std::string& part) { return part.find(' ') != std::string::npos; });
+    if (blank_in_dirs) {
+      std::string path = host_path;
+      while (path.size() > 1 && path.back() == '/') path.pop_back();
+      const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+      if (auto letter = paths_.spare_drive_for(dir)) {
+        return DosPaths::dos_text(*letter, {r->parts.back()});
+      }
+    }
     return DosPaths::dos_text(r->drive, r->parts);
   }
 
