@@ -25,6 +25,7 @@
 #include "platform/host/host_config.h"
 #include "platform/host/process.h"
 #include "platform/host/run_time_error.h"
+#include "platform/host/system_log.h"
 #include "platform/serial/serial_port.h"
 #include "platform/shell/dos_command_interpreter.h"
 #include "platform/shell/program_output.h"
@@ -56,6 +57,8 @@ int run_door(const HostConfig& config, const Invocation& invocation) {
   auto census = make_archive_census(*files, config, runner);
   platform.census = census.get();
   platform.error_line = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  auto system_log = make_system_log(config);
+  platform.system_log = system_log.get();
   Session session;
   RunState state;
   Terminal terminal(session, platform);
