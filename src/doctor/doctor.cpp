@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -335,16 +336,25 @@ class Doctor {
       writable_dir("work drive", *place, " (each node works in UPWORKn there)");
     }
     if (!s.DupeBatch.empty() && upper_case(s.DupeBatch).find("NONE") == std::string::npos) {
-      size_t cut = ini_dos_.rfind('\\');
-      std::string family = cut == std::string::npos ? "" : ini_dos_.substr(0, cut + 1);
-      std::string batch =
-          node_batch_name(s.DupeBatch, 1, setting_number(read_door_keys(ini_, 1).nodes));
-      std::string path = family + "UPSIFT\\" + batch;
-      if (!in_.files.can_open(path)) {
-        note("DUPE CHECK BATCH FILE=" + s.DupeBatch + ": " + path + " (" +
-             in_.files.host_path(path) + ") is not there, so no duplicate check runs");
+      dupe_batches();
+    }
+  }
+
+  // The duplicate-check batch file of each node (on a board of several nodes each has its
+  // own, with the node number in its name).
+  void dupe_batches() {
+    size_t cut = ini_dos_.rfind('\\');
+    const std::string family = cut == std::string::npos ? "" : ini_dos_.substr(0, cut + 1);
+    const int nodes = std::min(setting_number(read_door_keys(ini_, 1).nodes), 99);
+    for (int n = 1; n <= std::max(nodes, 1); ++n) {
+      const std::string path =
+          family + "UPSIFT\\" + node_batch_name(state_.DupeBatch, n, std::max(nodes, 1));
+      if (in_.files.can_open(path)) {
+        ok("node " + std::to_string(n) + ": duplicate check " + path);
       } else {
-        ok("duplicate check " + path);
+        note("node " + std::to_string(n) + ": DUPE CHECK BATCH FILE=" + state_.DupeBatch + ": " +
+             path + " (" + in_.files.host_path(path) +
+             ") is not there, so no duplicate check runs");
       }
     }
   }
@@ -436,9 +446,18 @@ class Doctor {
       fix(package.empty() ? what + " (or not executable)" : what + ": apt install " + package);
       return;
     }
-    std::string version = version_of(path, program);
+    // Only the Linux tools the stand-ins run are asked their version: a sysop's own program
+    // might take a word it does not know for a file to work on.
+    std::string version = known_tool(program) ? version_of(path, program) : std::string();
     ok(name + " runs " + (program == path ? path : program + " (" + path + ")") +
        (version.empty() ? "" : ": " + version));
+  }
+
+  static bool known_tool(const std::string& program) {
+    static const std::set<std::string> kKnown = {
+        "unzip", "zip",      "arj",       "lhasa",          "nomarch",
+        "arc",   "clamscan", "clamdscan", "upsift-giftest", "upsift-tdcheck"};
+    return kKnown.count(fs::path(program).filename().string()) > 0;
   }
 
   std::string version_of(const std::string& path, const std::string& program) {

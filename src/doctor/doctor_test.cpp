@@ -177,6 +177,28 @@ TEST_F(DoctorTest, ClamAvWithoutSignaturesOrWithoutTheTool) {
   EXPECT_TRUE(says(findings, Finding::Kind::kOk, "ClamAV signatures in")) << text(findings);
 }
 
+TEST_F(DoctorTest, EachNodesDuplicateCheckBatchFile) {
+  keys["NODES"] = "2";
+  keys["NODE2"] = "C:\\BBS\\DOOR2.SYS";
+  keys["DUPE CHECK BATCH FILE"] = "dupes.bat";
+  tmp.write("c/KORVANE/UPSIFT/DUPES1.BAT", "@ECHO OFF\r\n");
+  std::vector<Finding> findings = check();
+  EXPECT_TRUE(
+      says(findings, Finding::Kind::kOk, "node 1: duplicate check C:\\KORVANE\\UPSIFT\\DUPES1.BAT"))
+      << text(findings);
+  EXPECT_TRUE(says(findings, Finding::Kind::kNote,
+                   "node 2: DUPE CHECK BATCH FILE=dupes.bat: C:\\KORVANE\\UPSIFT\\DUPES2.BAT"))
+      << text(findings);
+}
+
+TEST_F(DoctorTest, ASysopsOwnProgramIsFoundButNeverRun) {
+  config.programs["SCAN"] = "/bin/echo --quiet";
+  std::vector<Finding> findings = check();
+  EXPECT_TRUE(says(findings, Finding::Kind::kOk, "SCAN runs /bin/echo")) << text(findings);
+  for (const auto& argv : runner.calls) EXPECT_NE(argv.front(), "/bin/echo");
+  EXPECT_FALSE(says(findings, Finding::Kind::kOk, "ClamAV")) << text(findings);
+}
+
 TEST_F(DoctorTest, UnknownKeysAreNamedWithTheirLine) {
   std::vector<Finding> findings = check("COLOUR=YES\r\nBAD FILES =MOVE\r\nNODE1 BAUD=38400\r\n");
   EXPECT_EQ(check_exit_code(findings), 0) << text(findings);

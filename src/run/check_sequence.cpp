@@ -157,10 +157,10 @@ UploadVerdict verdict_of(Phase phase, int exit_code) {
   if (exit_code == 62) return UploadVerdict::kCarrierLost;
   if (phase == Phase::kTrapped) return UploadVerdict::kError;
   if (phase == Phase::kFinishing) return UploadVerdict::kPassed;
-  if (phase == Phase::kChecking) {
-    return exit_code == 1 ? UploadVerdict::kRejected : UploadVerdict::kError;
-  }
-  return UploadVerdict::kNotTested;  // skipped, or ended before it could be tested
+  if (phase == Phase::kChecking && exit_code == 1) return UploadVerdict::kRejected;
+  // Skipped, ended before it could be tested, or ended among the checks without a verdict
+  // (a CD-ROM list that is missing).
+  return UploadVerdict::kNotTested;
 }
 
 [[noreturn]] void trapped(Checker& c, Phase& phase, int code) {
@@ -201,6 +201,9 @@ void run_checker(Checker& c) {
   try {
     run_trapped(c, phase);
   } catch (const ProgramExit& end) {
+    if (phase == Phase::kChecking && end.exit_code() == 0 && c.state.EndReason.empty()) {
+      c.state.EndReason = "ended before its checks were done";
+    }
     // Every ending of a run that knows its upload leaves one line in the sysop's log.
     log_upload(c, verdict_of(phase, end.exit_code()),
                local_seconds(c.platform.clock.now()) - started);
