@@ -72,7 +72,10 @@ std::string upload_log_line(const Checker& c, UploadVerdict verdict, int64_t sec
   std::string line = "node=" + std::to_string(c.session.NodeNumber) +
                      " file=" + bare(s.UploadName) +
                      " verdict=" + std::string(verdict_word(verdict));
-  const std::string& reason = verdict == UploadVerdict::kRejected ? s.RejectReason : s.EndReason;
+  // A caller who hangs up while the upload is being rejected leaves the rejection's reason.
+  const bool rejecting = verdict == UploadVerdict::kRejected ||
+                         (verdict == UploadVerdict::kCarrierLost && !s.RejectReason.empty());
+  const std::string& reason = rejecting ? s.RejectReason : s.EndReason;
   if (!reason.empty()) line += " reason=" + quoted(reason);
   line += " checks=" + checks_text(s.ChecksRun);
   std::string caller = c.session.FirstName;
