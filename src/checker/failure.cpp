@@ -92,7 +92,8 @@ void move_upload(Checker& c, bool exists) {
 void report(Checker& c) {
   c.session.CurrentRoutine = "report";
   LocalDateTime now = c.platform.clock.now();
-  const RunState& s = c.state;
+  RunState& s = c.state;
+  if (s.RejectReason.empty()) s.RejectReason = s.MessageText;
   std::string record = c.session.FirstName + " " + c.session.LastName + " on " + date_text(now) +
                        " at " + time_text(now) + "\r\n" + "Upload attempt for " + s.UploadPath +
                        "\r\n" + s.MessageText + "\r\n" + " \r\n";

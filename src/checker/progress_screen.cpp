@@ -63,6 +63,8 @@ void message(Checker& c) {
 
 void status(Checker& c) {
   c.session.CurrentRoutine = "status";
+  // Every check that did its work is named in the sysop's log, in either display mode.
+  if (c.state.ExitLevel == 0) c.state.ChecksRun.push_back(c.state.MessageText);
   if (!c.colour()) return;
   c.state.StatusLine += status_cell(c.state.MessageText, c.state.ExitLevel == 0);
   c.state.MessageText.clear();

@@ -76,6 +76,14 @@ struct RunState {
   int32_t DupeErrorLevel = 0;
   int32_t SkipLevel = 0;
 
+  // --- The sysop's log -------------------------------------------------------------------------
+  /// The cell labels of the checks that did their work, in order (also in plain mode).
+  std::vector<std::string> ChecksRun;
+  /// Why the upload was rejected: the failure text of the first ERRORS.RPT record.
+  std::string RejectReason;
+  /// Why the run ended without testing or with an error.
+  std::string EndReason;
+
   // --- Error handling ------------------------------------------------------------------------
   /// Set by CLEANUP: from then on a failing operation is skipped instead of trapped.
   bool SkipFailures = false;

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "checker/checker.h"
+#include "doctor/doctor.h"
 #include "main/program_info.h"
 #include "platform/archive_census.h"
 #include "platform/console/controlling_terminal.h"
@@ -25,6 +27,7 @@
 #include "platform/host/host_config.h"
 #include "platform/host/process.h"
 #include "platform/host/run_time_error.h"
+#include "platform/host/system_log.h"
 #include "platform/serial/serial_port.h"
 #include "platform/shell/dos_command_interpreter.h"
 #include "platform/shell/program_output.h"
@@ -56,6 +59,8 @@ int run_door(const HostConfig& config, const Invocation& invocation) {
   auto census = make_archive_census(*files, config, runner);
   platform.census = census.get();
   platform.error_line = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  auto system_log = make_system_log(config);
+  platform.system_log = system_log.get();
   Session session;
   RunState state;
   Terminal terminal(session, platform);
@@ -78,11 +83,18 @@ int run_door(const HostConfig& config, const Invocation& invocation) {
 }
 
 constexpr char kUsage[] = R"usage(Usage: upsift NODE=n FILE=X:\PATH\NAME.EXT [UPDESC=FILE] [WORD...]
+       upsift --check [INI=PATH] [UPLOAD-DIR...]
        upsift --help | --version
 
 Checks one upload as a BBS door. The BBS runs it on the caller's node right after
 the upload; the words may stand in any order and any case. FILE=, UPDESC= and INI=
 may also be Linux paths below a drive of the host configuration.
+
+--check looks at the board without a caller or an upload: the host configuration,
+KORVANE.INI, each node's drop-file path, the junk, work and upload directories, every
+DOS program and the Linux tool behind it, ClamAV's signatures. One line per finding
+(ok, note, FIX with what to do); exit 0 when a run has all it needs, 1 otherwise.
+Run it first, as the BBS's user.
 
 Words: LOCAL, DIAG, COLOR OFF, INI=PATH, FOSSIL, DETECT, OFFLINE, STATUS,
        DATA=PCBOARD.SYS
@@ -95,14 +107,48 @@ Exit codes for the BBS: 0 done or not tested, 1 rejected, 62 carrier lost.
 Sample board: /usr/share/doc/upsift/examples. See upsift(1) and upsift.toml(5).
 )usage";
 
-// A person at a shell, not a BBS: --help, --version, or no words at all, which could
+// upsift --check: the sysop's doctor, on the configuration a run would read.
+int run_check(int argc, char** argv) {
+  HostConfig config;
+  try {
+    config = load_host_config();
+  } catch (const ConfigError& error) {
+    print_to_stdout(finding_line(config_error_finding(error.what())) + "\n");
+    return 1;
+  }
+  auto files = make_posix_dos_file_system(config.drives);
+  PosixProcessRunner runner;
+  DoctorInputs in{config, *files, runner, environment_variable, "", {}, "/var/lib/clamav"};
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word.size() > 4 && upper_case(word.substr(0, 4)) == "INI=") {
+      in.ini_path = word.substr(4);
+    } else {
+      in.upload_dirs.push_back(word);
+    }
+  }
+  std::vector<Finding> findings = check_board(in);
+  std::string text;
+  int to_fix = 0;
+  for (const Finding& finding : findings) {
+    text += finding_line(finding) + "\n";
+    if (finding.kind == Finding::Kind::kFix) ++to_fix;
+  }
+  text += to_fix == 0 ? std::string("upsift --check: nothing to fix\n")
+                      : "upsift --check: " + std::to_string(to_fix) + " to fix\n";
+  if (!print_to_stdout(text)) return 1;
+  return check_exit_code(findings);
+}
+
+// A person at a shell, not a BBS: --check, --help, --version, or no words at all, which could
 // never name an upload (usage, and the exit code of a command line without a usable
-// file). Answered before the configuration is read, so nothing waits or draws a screen.
+// file). Answered without a session, so nothing waits or draws a screen.
 std::optional<int> answer_person_at_shell(int argc, char** argv) {
   if (argc < 2) {
     print_to_stdout(kUsage);
     return 1;
   }
+  if (std::string(argv[1]) == "--check") return run_check(argc, argv);
   return answer_help_or_version(argc, argv, "upsift", kUsage);
 }
 

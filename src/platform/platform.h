@@ -11,6 +11,7 @@
 #include "platform/host/clock.h"
 #include "platform/host/host_config.h"
 #include "platform/host/invocation.h"
+#include "platform/host/system_log.h"
 #include "platform/serial/serial_port.h"
 #include "platform/shell/command_interpreter.h"
 
@@ -33,6 +34,8 @@ struct Platform {
   /// Writes one line to the program's standard error (the BBS's log); nothing set means
   /// nowhere.
   std::function<void(const std::string&)> error_line = nullptr;
+  /// The sysop's log, one line per upload; nothing set means none.
+  SystemLog* system_log = nullptr;
 };
 
 }  // namespace upsift

@@ -17,6 +17,7 @@
 #include "run/checkfiles.h"
 #include "run/error_trap.h"
 #include "run/notest_list.h"
+#include "run/upload_log.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -31,6 +32,7 @@ std::string korvane_path(Checker& c) {
 }
 
 [[noreturn]] void skipped(Checker& c, const std::string& what) {
+  c.state.EndReason = what;
   c.term.ANSIONLY("\x1b[0;1;36m");
   c.term.CPRINT(c.session.CrLf + "[ " + what + " - Upsift Testing Skipped. ]" + c.session.CrLf, 0,
                 1);
@@ -76,6 +78,7 @@ void start_checker(Checker& c) {
   session.CurrentRoutine = "Main";
   if (!derive_settings(s, session, korvane_path(c), c.platform.invocation.diag)) {
     local_line(c, "Error - Newest file DATE format incorrect (MM/YY)");
+    s.EndReason = "OLD FILE DATE= is not MM/YY";
     throw ProgramExit(0);
   }
 }
@@ -145,28 +148,68 @@ void finish(Checker& c) {
   c.term.LEAVE();
 }
 
-void run_checker(Checker& c) {
+namespace {
+
+// How far the run got: with the exit code, the verdict the sysop's log names.
+enum class Phase { kStarting, kDeciding, kChecking, kFinishing, kTrapped };
+
+UploadVerdict verdict_of(Phase phase, int exit_code) {
+  if (exit_code == 62) return UploadVerdict::kCarrierLost;
+  if (phase == Phase::kTrapped) return UploadVerdict::kError;
+  if (phase == Phase::kFinishing) return UploadVerdict::kPassed;
+  if (phase == Phase::kChecking && exit_code == 1) return UploadVerdict::kRejected;
+  // Skipped, ended before it could be tested, or ended among the checks without a verdict
+  // (a CD-ROM list that is missing).
+  return UploadVerdict::kNotTested;
+}
+
+[[noreturn]] void trapped(Checker& c, Phase& phase, int code) {
+  if (c.state.SkipFailures) throw ProgramExit(0);
+  phase = Phase::kTrapped;
+  c.state.EndReason = "run-time error " + std::to_string(code) + " in " + c.session.CurrentRoutine;
+  error_trap(c, code);
+}
+
+void run_trapped(Checker& c, Phase& phase) {
   // The trap is armed before anything else: every run-time error of the run ends in it.
   try {
     start_checker(c);
+    phase = Phase::kDeciding;
     skip_untested(c);
+    phase = Phase::kChecking;
     prepare(c);
     run_checks(c);
+    phase = Phase::kFinishing;
     finish(c);
   } catch (const RunTimeError& e) {
-    if (c.state.SkipFailures) throw ProgramExit(0);
-    error_trap(c, e.code());
+    trapped(c, phase, e.code());
   } catch (const std::bad_alloc&) {
-    if (c.state.SkipFailures) throw ProgramExit(0);
-    error_trap(c, 7);
+    trapped(c, phase, 7);
   } catch (const std::out_of_range&) {
-    if (c.state.SkipFailures) throw ProgramExit(0);
-    error_trap(c, 9);
+    trapped(c, phase, 9);
   } catch (const std::exception&) {
     // A failure without a classic number of its own.
-    if (c.state.SkipFailures) throw ProgramExit(0);
-    error_trap(c, 51);
+    trapped(c, phase, 51);
   }
+}
+
+}  // namespace
+
+void run_checker(Checker& c) {
+  const int64_t started = local_seconds(c.platform.clock.now());
+  Phase phase = Phase::kStarting;
+  try {
+    run_trapped(c, phase);
+  } catch (const ProgramExit& end) {
+    if (phase == Phase::kChecking && end.exit_code() == 0 && c.state.EndReason.empty()) {
+      c.state.EndReason = "ended before its checks were done";
+    }
+    // Every ending of a run that knows its upload leaves one line in the sysop's log.
+    log_upload(c, verdict_of(phase, end.exit_code()),
+               local_seconds(c.platform.clock.now()) - started);
+    throw;
+  }
+  throw ProgramExit(0);  // not reached: every part of the run ends in ProgramExit
 }
 
 }  // namespace upsift

@@ -51,7 +51,7 @@ class Reader {
         {"drives", &Reader::read_drives},     {"tools", &Reader::read_tools},
         {"serial", &Reader::read_serial},     {"screen", &Reader::read_screen},
         {"keyboard", &Reader::read_keyboard}, {"timing", &Reader::read_timing},
-        {"door", &Reader::read_door},
+        {"door", &Reader::read_door},         {"log", &Reader::read_log},
     };
     for (const auto& [key, node] : root) {
       const std::string name(key.str());
@@ -231,6 +231,15 @@ class Reader {
       const std::string full = "door." + name;
       if (name != "startup_failure_exit") complain_.fail(key.source(), full, "unknown key");
       config_.startup_failure_exit = static_cast<int>(integer(node, full, 0, 255));
+    }
+  }
+
+  void read_log(const toml::table& table) {
+    for (const auto& [key, node] : table) {
+      const std::string name(key.str());
+      const std::string full = "log." + name;
+      if (name != "syslog") complain_.fail(key.source(), full, "unknown key");
+      config_.syslog = boolean(node, full);
     }
   }
 

@@ -44,6 +44,9 @@ struct HostConfig {
   /// The exit code of a start-up failure ([door] startup_failure_exit, 0..255).
   int startup_failure_exit = 0;
 
+  /// One line per upload in the system log ([log] syslog).
+  bool syslog = true;
+
   /// The file it was read from ("" for the defaults).
   std::string source;
 };

@@ -23,6 +23,7 @@ TEST(HostConfigTest, EmptyFileGivesTheDefaults) {
   EXPECT_EQ(c.pause_scale, 1.0);
   EXPECT_FALSE(c.telnet);
   EXPECT_EQ(c.startup_failure_exit, 0);
+  EXPECT_TRUE(c.syslog);
   EXPECT_EQ(c.source, "upsift.toml");
 }
 
@@ -41,7 +42,8 @@ TEST(HostConfigTest, ReadsEveryKey) {
                            "[screen]\nmirror = \"off\"\ndump = \"/tmp/screen.txt\"\n"
                            "[keyboard]\nsource = \"none\"\n"
                            "[timing]\npause_scale = 0\n"
-                           "[door]\nstartup_failure_exit = 1\n";
+                           "[door]\nstartup_failure_exit = 1\n"
+                           "[log]\nsyslog = false\n";
   const HostConfig c = parse_host_config(text, "f.toml");
   EXPECT_EQ(c.drives, (std::map<char, std::string>{{'C', tmp / "bbs"}, {'D', tmp / "work/"}}));
   EXPECT_EQ(c.tool_search, (std::vector<std::string>{"/opt/dos", "/srv/bin"}));
@@ -59,6 +61,7 @@ TEST(HostConfigTest, ReadsEveryKey) {
   EXPECT_EQ(c.pause_scale, 0.0);
   EXPECT_TRUE(c.telnet);
   EXPECT_EQ(c.startup_failure_exit, 1);
+  EXPECT_FALSE(c.syslog);
 }
 
 TEST(HostConfigTest, MistakesAreOneLineNamingFileLineAndKey) {
@@ -90,6 +93,8 @@ TEST(HostConfigTest, MistakesAreOneLineNamingFileLineAndKey) {
       {"[door]\nstartup_failure_exit = 256\n",
        "f.toml:2: door.startup_failure_exit: must be from 0 to 255"},
       {"[door]\nstartup_exit = 1\n", "f.toml:2: door.startup_exit: unknown key"},
+      {"[log]\nsyslog = \"off\"\n", "f.toml:2: log.syslog: expected true or false"},
+      {"[log]\njournal = true\n", "f.toml:2: log.journal: unknown key"},
   };
   for (const Case& c : cases) {
     try {
