@@ -354,6 +354,7 @@ RunResult Board::run(const RunOptions& options) {
   setup.env = {"PATH=" + std::string(path ? path : "/usr/bin:/bin"),
                "KORVANE=C:\\KORVANE\\KORVANE.INI", "UPSIFT_CONFIG=" + host("upsift.toml")};
   if (const char* tz = getenv("TZ")) setup.env.push_back("TZ=" + std::string(tz));
+  for (const std::string& variable : environment) setup.env.push_back(variable);
   pid_t pid = start_child(setup);
   if (child_end >= 0) close(child_end);
   if (caller_fd >= 0) set_nonblocking(caller_fd);

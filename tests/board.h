@@ -74,6 +74,8 @@ class Board {
   std::vector<std::string> serial;
   /// Lines appended at the end of upsift.toml, for tables of their own ("[door]", ...).
   std::vector<std::string> toml_tail;
+  /// Extra environment variables for the door ("NAME=value"), e.g. a benchmark's probe.
+  std::vector<std::string> environment;
 
   struct Caller {
     std::string name = "JOHN SMITH";
