@@ -8,8 +8,8 @@
 // - The door's own CPU time per run: a probe loaded into the door (bench/probe) reads
 //   getrusage(RUSAGE_SELF) as the door exits, which counts the door's threads and not the
 //   tools it reaped.
-// - Peak resident memory of the door (the same probe's ru_maxrss) over upload sizes and
-//   member counts, and the check time against the member count.
+// - Peak resident memory of the door (the same probe's VmHWM) over upload sizes and member
+//   counts, and the check time against the member count (there without the scan).
 // - Many nodes checking failing uploads at once on one board: total wall time against one
 //   node's time x nodes / cores, and every ERRORS.RPT record whole and present.
 //
@@ -91,9 +91,11 @@ struct Probe {
 
 class BenchBoard {
  public:
-  BenchBoard() : probe_file_(board.host("rusage.txt")) {
-    board.ini.push_back("VIRUS TESTER=SCAN");
-    board.host_tools.push_back(clamscan_with_test_database(board));
+  explicit BenchBoard(bool scan = true) : probe_file_(board.host("rusage.txt")) {
+    if (scan) {
+      board.ini.push_back("VIRUS TESTER=SCAN");
+      board.host_tools.push_back(clamscan_with_test_database(board));
+    }
     board.environment = {"LD_PRELOAD=" UPSIFT_BENCH_PROBE, "UPSIFT_BENCH_RUSAGE=" + probe_file_};
   }
 
@@ -263,10 +265,12 @@ void memory_over_sizes(const Settings& settings) {
   }
 }
 
+// Without the virus scan: ClamAV takes about 3 ms a file, which would hide the door's own
+// growth with the member count behind the scanner's.
 void member_counts(const Settings& settings) {
   double first_per_member = 0;
   for (int count : settings.member_counts) {
-    BenchBoard b;
+    BenchBoard b(false);
     std::vector<DatedMember> members;
     char name[32];
     for (int i = 0; i < count; ++i) {
@@ -280,7 +284,7 @@ void member_counts(const Settings& settings) {
     const double per_member = r.seconds / count;
     if (first_per_member == 0) first_per_member = per_member;
     const std::string which = "ZIP, " + std::to_string(count) + " members";
-    row("check time vs members", which, fmt("%.2f s", r.seconds), "",
+    row("check time, no scan", which, fmt("%.2f s", r.seconds), "",
         fmt("x%.2f", per_member / first_per_member), "~x1.00");
     row("  door's own CPU", which, fmt("%.0f ms", probe.cpu_ms), "", "", "");
     row("  door's peak memory", which, fmt("%.2f MiB", static_cast<double>(probe.peak_kb) / 1024.0),
