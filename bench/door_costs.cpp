@@ -5,6 +5,8 @@
 // - Whole runs on a 1 MB and a 30 MB upload of each format against the least tool work for
 //   the same checks written out as plain commands: the integrity test, an extraction of only
 //   the nested-archive members, one full extraction, the scanner over it, and removing it.
+//   Wall time first; then the CPU time of the door with its tools against that of the
+//   tools with the benchmark that ran them, which other work on the machine moves less.
 // - The door's own CPU time per run: a probe loaded into the door (bench/probe) reads
 //   getrusage(RUSAGE_SELF) as the door exits, which counts the door's threads and not the
 //   tools it reaped.
@@ -17,6 +19,7 @@
 // the goals (uploads up to 1 GB, 50,000 members, 32 nodes of 30 MB).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,17 +142,16 @@ std::vector<DatedMember> noise_members(int count, size_t each, unsigned seed) {
 
 // The commands a plain script needs for the checks on an upload of this format: test it,
 // take out only the nested archives (none here), extract it once, scan that, remove it.
-std::vector<std::vector<std::string>> least_work(const std::string& ext,
-                                                 const std::string& archive,
+std::vector<std::vector<std::string>> least_work(const std::string& ext, const std::string& archive,
                                                  const std::string& nested_dir,
                                                  const std::string& all_dir,
                                                  const std::string& database) {
-  const std::vector<std::string> scan = {"clamscan", "--database=" + database, "--no-summary",
-                                         "-r", "--", all_dir};
+  const std::vector<std::string> scan = {
+      "clamscan", "--database=" + database, "--no-summary", "-r", "--", all_dir};
   if (ext == "ZIP") {
     return {{"unzip", "-tqq", archive},
-            {"unzip", "-o", "-j", "-qq", "-C", archive, "*.zip", "*.arj", "*.lzh", "*.arc",
-             "-d", nested_dir},
+            {"unzip", "-o", "-j", "-qq", "-C", archive, "*.zip", "*.arj", "*.lzh", "*.arc", "-d",
+             nested_dir},
             {"unzip", "-o", "-j", "-qq", archive, "-d", all_dir},
             scan};
   }
@@ -170,12 +172,31 @@ std::vector<std::vector<std::string>> least_work(const std::string& ext,
   return {{"nomarch", "-t", archive}, {"nomarch", "-lU", archive}, {"nomarch", archive}, scan};
 }
 
-double run_least_work(const std::string& ext, const std::string& archive, BenchBoard& b) {
+struct Cost {
+  double wall = 0;  // seconds
+  double cpu = 0;   // user + system seconds of every process involved
+};
+
+// The CPU time of the benchmark and the tools it has reaped: around a least-work run, the
+// tools' and that of the "script" itself (starting them, waiting, removing the extraction).
+double script_and_tools_cpu() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  }
+  return total;
+}
+
+Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoard& b) {
   const std::string nested = b.board.host("least/nested"), all = b.board.host("least/all");
   fs::remove_all(b.board.host("least"));
   fs::create_directories(nested);
   fs::create_directories(all);
   PosixProcessRunner runner;
+  const double cpu_before = script_and_tools_cpu();
   auto start = std::chrono::steady_clock::now();
   for (auto& argv : least_work(ext, archive, nested, all, b.database())) {
     if (argv[0] == "lha" && argv[1] == "xif") {
@@ -190,12 +211,15 @@ double run_least_work(const std::string& ext, const std::string& archive, BenchB
     const bool nothing_matched = (argv[0] == "unzip" && result.exit_code == 11) ||
                                  (argv[0] == "arj" && argv[1] == "e" && result.exit_code == 1);
     if (!result.started || (result.exit_code != 0 && !nothing_matched)) {
-      std::fprintf(stderr, "least work: %s %s ended with %d\n", argv[0].c_str(),
-                   argv[1].c_str(), result.exit_code);
+      std::fprintf(stderr, "least work: %s %s ended with %d\n", argv[0].c_str(), argv[1].c_str(),
+                   result.exit_code);
     }
   }
   fs::remove_all(b.board.host("least"));
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Cost cost;
+  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.cpu = script_and_tools_cpu() - cpu_before;
+  return cost;
 }
 
 // --- Whole runs per format and size -----------------------------------------------------------
@@ -213,19 +237,25 @@ void whole_runs(const Settings& settings) {
       const std::string path = b.board.host("c/UP/" + name);
       const std::string pristine = b.board.host("pristine." + ext);
       fs::copy_file(path, pristine);
-      std::vector<double> door, least, cpu;
+      std::vector<double> door, least, door_all_cpu, least_cpu, cpu;
       long peak = 0;
       Probe probe;
       b.run(name, probe);  // warm the page cache and the tools
       run_least_work(ext, path, b);
+      auto least_run = [&] {
+        const Cost cost = run_least_work(ext, path, b);
+        least.push_back(cost.wall);
+        least_cpu.push_back(cost.cpu);
+      };
       for (int i = 0; i < settings.runs; ++i) {
         // Alternate which goes first, so neither always meets a cache the other warmed.
-        if (i % 2 == 1) least.push_back(run_least_work(ext, path, b));
+        if (i % 2 == 1) least_run();
         RunResult r = b.run(name, probe);
         door.push_back(r.seconds);
+        door_all_cpu.push_back(r.cpu_seconds);
         if (probe.read) cpu.push_back(probe.cpu_ms);
         peak = std::max(peak, probe.peak_kb);
-        if (i % 2 == 0) least.push_back(run_least_work(ext, path, b));
+        if (i % 2 == 0) least_run();
         if (!fs::exists(path) || fs::file_size(path) != fs::file_size(pristine)) {
           fs::remove(path);
           fs::copy_file(pristine, path);
@@ -237,12 +267,38 @@ void whole_runs(const Settings& settings) {
       const double d = median(door), l = median(least);
       row("whole run, wall", which, fmt("%.1f ms", d * 1e3), fmt("%.1f ms", l * 1e3),
           fmt("%.3f", d / l), mb >= 10 ? "<=1.05" : "<=1.15");
+      const double dc = median(door_all_cpu), lc = median(least_cpu);
+      row("  CPU, door and tools", which, fmt("%.1f ms", dc * 1e3), fmt("%.1f ms", lc * 1e3),
+          fmt("%.3f", dc / lc), "");
       row("  door's own CPU", which, cpu.empty() ? "n/a" : fmt("%.2f ms", median(cpu)), "", "",
           "<=3 ms");
       row("  door's peak memory", which, fmt("%.2f MiB", static_cast<double>(peak) / 1024.0), "",
           "", "<=6 MiB");
     }
   }
+}
+
+// The door with no tool to run (a plain file, no scan): start-up, reading the INI and the
+// drop file, drawing, the reports and the work directory, and nothing else.
+void plain_run(const Settings& settings) {
+  BenchBoard b(false);
+  b.board.write("c/UP/TOOL.EXE", "MZ" + noise(3000, 5));
+  std::vector<double> cpu, wall;
+  long peak = 0;
+  Probe probe;
+  b.run("TOOL.EXE", probe);
+  for (int i = 0; i < settings.runs * 2; ++i) {
+    RunResult r = b.run("TOOL.EXE", probe);
+    wall.push_back(r.seconds);
+    if (probe.read) cpu.push_back(probe.cpu_ms);
+    peak = std::max(peak, probe.peak_kb);
+  }
+  g_peak_kb = std::max(g_peak_kb, peak);
+  const std::string which = "3 KB EXE, no tool";
+  row("door's own CPU", which, cpu.empty() ? "n/a" : fmt("%.2f ms", median(cpu)), "", "", "<=3 ms");
+  row("  whole run, wall", which, fmt("%.1f ms", median(wall) * 1e3), "", "", "");
+  row("  door's peak memory", which, fmt("%.2f MiB", static_cast<double>(peak) / 1024.0), "", "",
+      "<=6 MiB");
 }
 
 // --- Peak memory over upload sizes, and time and memory against the member count ------------
@@ -365,8 +421,9 @@ void many_nodes(const Settings& settings) {
   }
   // One damaged upload, so each node's integrity test fails and it writes its records.
   const int members = 60;
-  make_archive(board, "c/UP/FAILING.ZIP",
-               noise_members(members, static_cast<size_t>(settings.node_upload_mb) * 1000000 / 60, 3));
+  make_archive(
+      board, "c/UP/FAILING.ZIP",
+      noise_members(members, static_cast<size_t>(settings.node_upload_mb) * 1000000 / 60, 3));
   const size_t size = fs::file_size(board.host("c/UP/FAILING.ZIP"));
   board.damage("c/UP/FAILING.ZIP", size / 2, 64);
   auto lay_out = [&](int node) {
@@ -391,7 +448,8 @@ void many_nodes(const Settings& settings) {
   sync();
   auto start = std::chrono::steady_clock::now();
   std::vector<pid_t> pids;
-  for (int node = 1; node <= nodes; ++node) pids.push_back(start_door(board, node, upload_name(node)));
+  for (int node = 1; node <= nodes; ++node)
+    pids.push_back(start_door(board, node, upload_name(node)));
   int failed = 0;
   for (pid_t pid : pids) {
     int status = 0;
@@ -400,7 +458,8 @@ void many_nodes(const Settings& settings) {
       ++failed;
     }
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const double one = median(alone);
   const double expected = one * nodes / std::min<unsigned>(cores, static_cast<unsigned>(nodes));
@@ -442,6 +501,7 @@ int main(int argc, char** argv) {
               settings.runs);
   row("measure", "upload", "upsift", "least work", "ratio", "goal");
   row("-------", "------", "------", "----------", "-----", "----");
+  plain_run(settings);
   whole_runs(settings);
   memory_over_sizes(settings);
   member_counts(settings);

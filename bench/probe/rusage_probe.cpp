@@ -4,8 +4,8 @@
 // threads only, never the tools it started and reaped, so this is the door's cost outside
 // its tools. The peak comes from /proc, not ru_maxrss: Linux carries the high-water mark of
 // the process image replaced by exec into ru_maxrss, so a door forked from a large parent
-// would show the parent's size; VmHWM belongs to the door's own address space. The probe takes itself out of the environment at once, so the tools the door
-// starts run without it.
+// would show the parent's size; VmHWM belongs to the door's own address space. The probe takes
+// itself out of the environment at once, so the tools the door starts run without it.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>

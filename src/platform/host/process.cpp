@@ -178,8 +178,7 @@ class ChildWatch {
       gather_ = false;
       const int limit = timeout_ms();
       pollfd exit_fd{pidfd_, POLLIN, 0};
-      if (::poll(&exit_fd, 1, limit < 0 ? kGatherOutputMs : std::min(limit, kGatherOutputMs)) >
-          0) {
+      if (::poll(&exit_fd, 1, limit < 0 ? kGatherOutputMs : std::min(limit, kGatherOutputMs)) > 0) {
         exited_ = true;
         return;  // ended: the caller reaps it and drains the pipe
       }
