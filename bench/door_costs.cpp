@@ -177,48 +177,60 @@ struct Cost {
   double cpu = 0;   // user + system seconds of every process involved
 };
 
-// The CPU time of the benchmark and the tools it has reaped: around a least-work run, the
-// tools' and that of the "script" itself (starting them, waiting, removing the extraction).
-double script_and_tools_cpu() {
-  double total = 0;
-  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    rusage usage{};
-    getrusage(who, &usage);
-    total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  }
-  return total;
-}
-
+// The plain commands, run one after another by a child of the benchmark in a session of
+// its own, as the harness runs the door: with the scheduler's automatic grouping by
+// session, a script sharing the benchmark's session would compete with whatever else runs
+// in it while the door had a group to itself. The wall time is the child's, from start to
+// end; the CPU time is the child's and every tool's it reaped (wait4), as for the door.
 Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoard& b) {
   const std::string nested = b.board.host("least/nested"), all = b.board.host("least/all");
   fs::remove_all(b.board.host("least"));
   fs::create_directories(nested);
   fs::create_directories(all);
-  PosixProcessRunner runner;
-  const double cpu_before = script_and_tools_cpu();
-  auto start = std::chrono::steady_clock::now();
-  for (auto& argv : least_work(ext, archive, nested, all, b.database())) {
+  auto commands = least_work(ext, archive, nested, all, b.database());
+  for (auto& argv : commands) {
     if (argv[0] == "lha" && argv[1] == "xif") {
       argv[1] = "xif" + argv[2];  // lhasa wants w=DIR attached to the command letters
       argv.erase(argv.begin() + 2);
     }
-    ProcessOptions options;
-    options.time_limit = 600;
-    if (argv[0] == "nomarch" && argv.size() == 2) options.cwd = all;
-    ProcessResult result = runner.run(argv, options);
-    // The nested-member extraction finds nothing: unzip says so with 11, arj with 1.
-    const bool nothing_matched = (argv[0] == "unzip" && result.exit_code == 11) ||
-                                 (argv[0] == "arj" && argv[1] == "e" && result.exit_code == 1);
-    if (!result.started || (result.exit_code != 0 && !nothing_matched)) {
-      std::fprintf(stderr, "least work: %s %s ended with %d\n", argv[0].c_str(), argv[1].c_str(),
-                   result.exit_code);
-    }
   }
-  fs::remove_all(b.board.host("least"));
+  const std::string least_dir = b.board.host("least");
+  std::fflush(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    PosixProcessRunner runner;
+    int failures = 0;
+    for (const auto& argv : commands) {
+      ProcessOptions options;
+      options.time_limit = 600;
+      if (argv[0] == "nomarch" && argv.size() == 2) options.cwd = all;
+      ProcessResult result = runner.run(argv, options);
+      // The nested-member extraction finds nothing: unzip says so with 11, arj with 1.
+      const bool nothing_matched = (argv[0] == "unzip" && result.exit_code == 11) ||
+                                   (argv[0] == "arj" && argv[1] == "e" && result.exit_code == 1);
+      if (!result.started || (result.exit_code != 0 && !nothing_matched)) {
+        std::fprintf(stderr, "least work: %s %s ended with %d\n", argv[0].c_str(), argv[1].c_str(),
+                     result.exit_code);
+        ++failures;
+      }
+    }
+    std::error_code ec;
+    fs::remove_all(least_dir, ec);
+    std::fflush(nullptr);
+    _exit(failures == 0 ? 0 : 1);
+  }
   Cost cost;
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+    std::fprintf(stderr, "least work: could not run\n");
+    return cost;
+  }
   cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  cost.cpu = script_and_tools_cpu() - cpu_before;
+  cost.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   return cost;
 }
 
