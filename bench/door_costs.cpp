@@ -12,7 +12,7 @@
 //   tools it reaped.
 // - Peak resident memory of the door (the same probe's VmHWM) over upload sizes and member
 //   counts, and the check time against the member count (there without the scan).
-// - Many nodes checking failing uploads at once on one board: total wall time against one
+// - Many nodes checking infected uploads at once on one board: total wall time against one
 //   node's time x nodes / cores, and every ERRORS.RPT record whole and present.
 //
 // `--quick` (the default) keeps to a few minutes on two cores; `--full` runs the sizes of
@@ -431,13 +431,13 @@ void many_nodes(const Settings& settings) {
                         "\\DOOR.SYS");
     board.write(dir + "/DOOR.SYS", board.read("c/BBS/DOOR.SYS"));
   }
-  // One damaged upload, so each node's integrity test fails and it writes its records.
-  const int members = 60;
-  make_archive(
-      board, "c/UP/FAILING.ZIP",
-      noise_members(members, static_cast<size_t>(settings.node_upload_mb) * 1000000 / 60, 3));
+  // Each upload carries the test virus, so every node does the whole check (test, nested
+  // search, extraction, scan) before it fails and writes its records.
+  auto members = noise_members(60, static_cast<size_t>(settings.node_upload_mb) * 1000000 / 60, 3);
+  members.push_back({"EICAR.COM", eicar()});
+  make_archive(board, "c/UP/FAILING.ZIP", members);
+  members.clear();
   const size_t size = fs::file_size(board.host("c/UP/FAILING.ZIP"));
-  board.damage("c/UP/FAILING.ZIP", size / 2, 64);
   auto lay_out = [&](int node) {
     fs::copy_file(board.host("c/UP/FAILING.ZIP"), board.host("c/UP/" + upload_name(node)),
                   fs::copy_options::overwrite_existing);

@@ -35,9 +35,10 @@ using SteadyClock = std::chrono::steady_clock;
 using TimePoint = SteadyClock::time_point;
 
 constexpr int kFallbackPollMs = 50;
-// How long output may gather in the pipe after a read (far below what fills a pipe at the
-// rate the archivers and the scanner write).
-constexpr int kGatherOutputMs = 5;
+// How long output may gather in the pipe after a small read; a read this large or larger
+// says the program writes fast enough to fill the pipe, and the next is not put off.
+constexpr int kGatherOutputMs = 20;
+constexpr size_t kGatherBelowBytes = 16384;
 // After the program ended, output still in the pipe is drained; a leftover child of the
 // program that keeps writing is cut off after this much.
 constexpr size_t kDrainLimit = 1 << 20;
@@ -192,7 +193,7 @@ class ChildWatch {
     if (rc <= 0) return;  // timeout or EINTR: the caller looks again
     if (pidfd_ >= 0 && (fds[exit_index].revents & (POLLIN | POLLHUP | POLLERR))) exited_ = true;
     if (pipe_ >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && read_some()) {
-      gather_ = !exited_;
+      gather_ = !exited_ && last_read_ < kGatherBelowBytes;
     }
   }
 
@@ -235,7 +236,8 @@ class ChildWatch {
       if (n == 0 || errno != EAGAIN) close_fd(pipe_);
       return false;
     }
-    keep(buffer, static_cast<size_t>(n));
+    last_read_ = static_cast<size_t>(n);
+    keep(buffer, last_read_);
     return true;
   }
 
@@ -265,6 +267,7 @@ class ChildWatch {
   bool killed_ = false;
   bool exited_ = false;  // the pidfd said the program has ended
   bool gather_ = false;  // output was just read: let more gather before the next read
+  size_t last_read_ = 0;
   size_t drained_ = 0;
 };
 
