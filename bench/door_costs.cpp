@@ -363,6 +363,7 @@ void member_counts(const Settings& settings) {
 // --- Many nodes at once -----------------------------------------------------------------------
 
 pid_t start_door(Board& board, int node, const std::string& upload) {
+  const std::string err_path = board.host("node" + std::to_string(node) + ".err");
   std::vector<std::string> args = {std::string(UPSIFT_BINARY_DIR) + "/upsift",
                                    "NODE=" + std::to_string(node), "FILE=C:\\UP\\" + upload,
                                    "LOCAL"};
@@ -381,9 +382,10 @@ pid_t start_door(Board& board, int node, const std::string& upload) {
   setsid();
   if (chdir(cwd.c_str()) != 0) _exit(126);
   int null = open("/dev/null", O_RDWR);
+  int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(null, 0);
   dup2(null, 1);
-  dup2(null, 2);
+  dup2(err >= 0 ? err : null, 2);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
@@ -468,6 +470,7 @@ void many_nodes(const Settings& settings) {
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 1) {
       ++failed;
+      std::fprintf(stderr, "a node ended with status %d\n", status);
     }
   }
   const double wall =
@@ -485,6 +488,13 @@ void many_nodes(const Settings& settings) {
   row("  ERRORS.RPT records", which,
       std::to_string(report_records(report)) + " of " + std::to_string(nodes * per_node),
       whole ? "whole" : "BROKEN", failed == 0 ? "" : "exits!", "none lost");
+  if (!whole || failed != 0) {
+    for (int node = 1; node <= nodes; ++node) {
+      const std::string err = board.read("node" + std::to_string(node) + ".err");
+      if (!err.empty()) std::fprintf(stderr, "node %d: %s\n", node, err.substr(0, 400).c_str());
+    }
+    std::fprintf(stderr, "ERRORS.RPT:\n%s\n", report.c_str());
+  }
 }
 
 }  // namespace
@@ -493,6 +503,7 @@ void many_nodes(const Settings& settings) {
 int main(int argc, char** argv) {
   using namespace upsift::whole_run;
   Settings settings;
+  std::string only;  // one section: plain, formats, sizes, members or nodes
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--full") {
@@ -503,8 +514,10 @@ int main(int argc, char** argv) {
       settings.nodes = 32;
       settings.node_upload_mb = 30;
     } else if (arg == "--quick") {
+    } else if (arg.rfind("--only=", 0) == 0) {
+      only = arg.substr(7);
     } else {
-      std::fprintf(stderr, "usage: %s [--quick | --full]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--quick | --full] [--only=SECTION]\n", argv[0]);
       return 2;
     }
   }
@@ -513,11 +526,11 @@ int main(int argc, char** argv) {
               settings.runs);
   row("measure", "upload", "upsift", "least work", "ratio", "goal");
   row("-------", "------", "------", "----------", "-----", "----");
-  plain_run(settings);
-  whole_runs(settings);
-  memory_over_sizes(settings);
-  member_counts(settings);
-  many_nodes(settings);
+  if (only.empty() || only == "plain") plain_run(settings);
+  if (only.empty() || only == "formats") whole_runs(settings);
+  if (only.empty() || only == "sizes") memory_over_sizes(settings);
+  if (only.empty() || only == "members") member_counts(settings);
+  if (only.empty() || only == "nodes") many_nodes(settings);
   row("door's peak memory, all", "every run above",
       fmt("%.2f MiB", static_cast<double>(g_peak_kb) / 1024.0), "", "", "<=6 MiB");
   return 0;
