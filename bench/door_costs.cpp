@@ -431,7 +431,12 @@ void many_nodes(const Settings& settings) {
     const std::string dir = "c/BBS/NODE" + std::to_string(node);
     board.ini.push_back("NODE" + std::to_string(node) + "=C:\\BBS\\NODE" + std::to_string(node) +
                         "\\DOOR.SYS");
-    board.write(dir + "/DOOR.SYS", board.read("c/BBS/DOOR.SYS"));
+    // The BBS writes each node's own number into the node's DOOR.SYS (its fourth line).
+    std::string door_sys = board.read("c/BBS/DOOR.SYS");
+    size_t line = 0;
+    for (int i = 0; i < 3; ++i) line = door_sys.find("\r\n", line) + 2;
+    door_sys.replace(line, door_sys.find("\r\n", line) - line, std::to_string(node));
+    board.write(dir + "/DOOR.SYS", door_sys);
   }
   // Each upload carries the test virus, so every node does the whole check (test, nested
   // search, extraction, scan) before it fails and writes its records.
