@@ -354,6 +354,7 @@ RunResult Board::run(const RunOptions& options) {
   setup.env = {"PATH=" + std::string(path ? path : "/usr/bin:/bin"),
                "KORVANE=C:\\KORVANE\\KORVANE.INI", "UPSIFT_CONFIG=" + host("upsift.toml")};
   if (const char* tz = getenv("TZ")) setup.env.push_back("TZ=" + std::string(tz));
+  for (const std::string& variable : environment) setup.env.push_back(variable);
   pid_t pid = start_child(setup);
   if (child_end >= 0) close(child_end);
   if (caller_fd >= 0) set_nonblocking(caller_fd);
@@ -394,6 +395,9 @@ RunResult Board::run(const RunOptions& options) {
       result.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       result.peak_rss_with_tools_kb = usage.ru_maxrss;
+      result.cpu_seconds =
+          static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
       if (caller_fd >= 0) read_available(caller_fd, result.caller);
       drain(sysop_fd, result.sysop);
       result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -35,6 +35,7 @@ struct RunResult {
   double seconds = 0;                // wall time from start to exit
   long peak_rss_kb = 0;              // the door process's own peak resident memory (VmHWM)
   long peak_rss_with_tools_kb = 0;   // the largest of the door and the tools it ran
+  double cpu_seconds = 0;            // user + system of the door and the tools it waited for
   std::string sysop;                 // what the screen mirror drew (with sysop_terminal)
   std::string sysop_at_hang_up;      // what it had drawn when the caller hung up
 
@@ -74,6 +75,8 @@ class Board {
   std::vector<std::string> serial;
   /// Lines appended at the end of upsift.toml, for tables of their own ("[door]", ...).
   std::vector<std::string> toml_tail;
+  /// Extra environment variables for the door ("NAME=value"), e.g. a benchmark's probe.
+  std::vector<std::string> environment;
 
   struct Caller {
     std::string name = "JOHN SMITH";

@@ -43,7 +43,14 @@ void set_up_work_dirs(Checker& c) {
   } else {
     files.make_dir(s.WorkDir);
   }
-  if (!files.dir_exists(s.JunkDir)) files.make_dir(s.JunkDir);
+  if (!files.dir_exists(s.JunkDir)) {
+    try {
+      files.make_dir(s.JunkDir);
+    } catch (const RunTimeError&) {
+      // Another node checking at the same moment may have made it first.
+      if (!files.dir_exists(s.JunkDir)) throw;
+    }
+  }
   files.set_current_drive(drive_letter(s.WorkDrive));
   files.change_dir(s.WorkDir);
 }

@@ -74,6 +74,39 @@ TEST(WorkDirs, CreatedOneLevelAndEntered) {
   EXPECT_THROW(set_up_work_dirs(rig.c), RunTimeError);
 }
 
+// Another node makes the junk directory between this node's look and its own make_dir.
+class JunkMadeMeanwhile : public ForwardingDosFileSystem {
+ public:
+  JunkMadeMeanwhile(DosFileSystem& target, std::filesystem::path host_junk)
+      : ForwardingDosFileSystem(target), host_junk_(std::move(host_junk)) {}
+  void make_dir(const std::string& path) override {
+    if (path.find("JUNK") != std::string::npos) std::filesystem::create_directory(host_junk_);
+    ForwardingDosFileSystem::make_dir(path);
+  }
+
+ private:
+  std::filesystem::path host_junk_;
+};
+
+TEST(WorkDirs, AJunkDirectoryAnotherNodeMadeMeanwhileIsUsed) {
+  CheckerRig rig;
+  JunkMadeMeanwhile files(*rig.real_files, rig.host("c/JUNK"));
+  Platform platform{rig.config, files,      rig.interpreter,
+                    rig.port,   rig.screen, rig.keyboard,
+                    rig.clock,  "NODE=1",   [](const std::string&) { return std::string(); }};
+  Terminal term{rig.session, platform};
+  Checker c{rig.session, rig.state, term, platform};
+  rig.state.JunkDir = "C:\\JUNK";
+  ASSERT_FALSE(rig.host_exists("c/JUNK"));
+  EXPECT_NO_THROW(set_up_work_dirs(c));
+  EXPECT_TRUE(rig.host_exists("c/JUNK"));
+
+  // A make_dir that fails with nothing there stays an error.
+  rig.files->fail_next("make_dir", "NEWJUNK", 75);
+  rig.state.JunkDir = "C:\\NEWJUNK";
+  EXPECT_THROW(set_up_work_dirs(rig.c), RunTimeError);
+}
+
 TEST(WorkDirs, WhatAnEarlierRunLeftIsRemovedFirst) {
   CheckerRig rig;
   rig.files->change_dir("C:\\");

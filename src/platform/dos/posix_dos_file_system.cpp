@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <utility>
@@ -370,15 +371,25 @@ class PosixDosFileSystem : public DosFileSystem {
     return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
   }
 
+  // Every redraw of the status line asks; the kernel composes all of /proc/meminfo for each
+  // reading, so a figure younger than a second is shown again.
   int64_t free_memory() override {
+    const auto now = std::chrono::steady_clock::now();
+    if (memory_read_ && now - memory_read_at_ < std::chrono::seconds(1)) return memory_;
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
     int64_t kib = 0;
     std::string unit;
+    memory_ = -1;
     while (meminfo >> key >> kib >> unit) {
-      if (key == "MemAvailable:") return kib * 1024;
+      if (key == "MemAvailable:") {
+        memory_ = kib * 1024;
+        break;
+      }
     }
-    return -1;
+    memory_read_ = true;
+    memory_read_at_ = now;
+    return memory_;
   }
 
   std::string host_path(const std::string& dos_path) override {
@@ -473,6 +484,9 @@ class PosixDosFileSystem : public DosFileSystem {
   }
 
   DosPaths paths_;
+  bool memory_read_ = false;
+  std::chrono::steady_clock::time_point memory_read_at_;
+  int64_t memory_ = -1;
 };
 
 }  // namespace

@@ -4,6 +4,11 @@
 // chatty tool never blocks on a full pipe). The wait watches the pipe and a pidfd of the
 // child together, so nothing polls on a timer; where pidfd_open is unavailable the wait
 // falls back to short poll timeouts. The child is always reaped before run returns.
+//
+// A tool that writes its progress in many small pieces (arj's percentages) would wake the
+// door for each of them, thousands of times on a large archive: after reading output, the
+// wait lets more gather in the pipe for a moment, watching meanwhile only for the program's
+// exit, which it still sees at once.
 #include "platform/host/process.h"
 
 #include <fcntl.h>
@@ -15,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +35,10 @@ using SteadyClock = std::chrono::steady_clock;
 using TimePoint = SteadyClock::time_point;
 
 constexpr int kFallbackPollMs = 50;
+// How long output may gather in the pipe after a small read; a read this large or larger
+// says the program writes fast enough to fill the pipe, and the next is not put off.
+constexpr int kGatherOutputMs = 20;
+constexpr size_t kGatherBelowBytes = 16384;
 // After the program ended, output still in the pipe is drained; a leftover child of the
 // program that keeps writing is cut off after this much.
 constexpr size_t kDrainLimit = 1 << 20;
@@ -150,6 +160,8 @@ class ChildWatch {
 
  private:
   bool reaped(int& status) {
+    // With a pidfd, the child is looked for only once it has ended.
+    if (pidfd_ >= 0 && !exited_) return false;
     pid_t r;
     do {
       r = ::waitpid(pid_, &status, WNOHANG);
@@ -163,13 +175,26 @@ class ChildWatch {
   }
 
   void poll_once() {
+    if (gather_ && pidfd_ >= 0) {
+      gather_ = false;
+      const int limit = timeout_ms();
+      pollfd exit_fd{pidfd_, POLLIN, 0};
+      if (::poll(&exit_fd, 1, limit < 0 ? kGatherOutputMs : std::min(limit, kGatherOutputMs)) > 0) {
+        exited_ = true;
+        return;  // ended: the caller reaps it and drains the pipe
+      }
+    }
     pollfd fds[2];
     nfds_t n = 0;
     if (pipe_ >= 0) fds[n++] = {pipe_, POLLIN, 0};
+    const nfds_t exit_index = n;
     if (pidfd_ >= 0) fds[n++] = {pidfd_, POLLIN, 0};
     const int rc = ::poll(fds, n, timeout_ms());
     if (rc <= 0) return;  // timeout or EINTR: the caller looks again
-    if (pipe_ >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_some();
+    if (pidfd_ >= 0 && (fds[exit_index].revents & (POLLIN | POLLHUP | POLLERR))) exited_ = true;
+    if (pipe_ >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && read_some()) {
+      gather_ = !exited_ && last_read_ < kGatherBelowBytes;
+    }
   }
 
   int timeout_ms() const {
@@ -211,7 +236,8 @@ class ChildWatch {
       if (n == 0 || errno != EAGAIN) close_fd(pipe_);
       return false;
     }
-    keep(buffer, static_cast<size_t>(n));
+    last_read_ = static_cast<size_t>(n);
+    keep(buffer, last_read_);
     return true;
   }
 
@@ -239,6 +265,9 @@ class ChildWatch {
   std::optional<TimePoint> deadline_;
   std::optional<TimePoint> kill_at_;
   bool killed_ = false;
+  bool exited_ = false;  // the pidfd said the program has ended
+  bool gather_ = false;  // output was just read: let more gather before the next read
+  size_t last_read_ = 0;
   size_t drained_ = 0;
 };
 

@@ -115,6 +115,27 @@ TEST_F(ProcessTest, CaptureLimitDropsTheRestWithoutBlockingTheProgram) {
   EXPECT_EQ(r.output, "xxxxxxxxxx");
 }
 
+// Output written in many small pieces, with pauses, filling the pipe, or right before the
+// end: all of it arrives, in order, with the exit code.
+TEST_F(ProcessTest, OutputInPiecesArrivesWhole) {
+  std::string counted;
+  for (int i = 1; i <= 2000; ++i) counted += std::to_string(i) + ",";
+  const struct {
+    std::string script, output;
+  } cases[] = {
+      {"i=1; while [ $i -le 2000 ]; do printf '%s,' $i; i=$((i+1)); done; exit 5", counted},
+      {"printf a; sleep 0.02; printf b; sleep 0.01; printf c; exit 5", "abc"},
+      {"head -c 200000 /dev/zero | tr '\\0' y; printf end; exit 5",
+       std::string(200000, 'y') + "end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ProcessResult r = sh(c.script);
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(r.output, c.output);
+  }
+}
+
 TEST_F(ProcessTest, StandardInputIsTheNullDeviceOrTheGivenFile) {
   EXPECT_EQ(runner_.run({"cat"}, {}).output, "");
   std::ofstream(dir_ + "/in") << "hello";
