@@ -155,9 +155,24 @@ DoorOutcome judge(const DoorEvidence& e) {
 std::string without_private_path(std::string text, const std::string& private_dos_path,
                                  const std::string& shown_as) {
   if (private_dos_path.empty()) return text;
-  for (size_t at = text.find(private_dos_path); at != std::string::npos;
-       at = text.find(private_dos_path, at + shown_as.size())) {
+  // Only where the name stands on its own: a short private name must not match inside a
+  // word of the message.
+  auto name_char = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+  };
+  for (size_t at = text.find(private_dos_path); at != std::string::npos;) {
+    const size_t end = at + private_dos_path.size();
+    const bool alone =
+        (at == 0 || !name_char(text[at - 1])) &&
+        (end == text.size() || !name_char(text[end]) ||
+         (text[end] == '.' && (end + 1 == text.size() || !name_char(text[end + 1]))));
+    if (!alone) {
+      at = text.find(private_dos_path, at + 1);
+      continue;
+    }
     text.replace(at, private_dos_path.size(), shown_as);
+    at = text.find(private_dos_path, at + shown_as.size());
   }
   return text;
 }

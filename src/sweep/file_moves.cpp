@@ -75,7 +75,7 @@ bool same_bytes(const std::string& a, const std::string& b) {
 }
 
 bool verified_copy(const std::string& from, const std::string& to, std::string& error) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) {
     error = "cannot read " + from + ": " + std::strerror(errno);
     return false;

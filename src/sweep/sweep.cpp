@@ -27,6 +27,7 @@
 #include "sweep/door_outcome.h"
 #include "sweep/file_moves.h"
 #include "sweep/sweep_report.h"
+#include "terminal/colour_codes.h"
 
 namespace upsift::sweep {
 
@@ -536,7 +537,11 @@ class Sweep {
     row.size = w.job.size;
     row.format = format_of(w.job.path);
     row.verdict = outcome.verdict;
-    row.reason = without_private_path(outcome.reason, private_dos, w.job.path);
+    // ERRORS.RPT keeps the door's colour mark-up; the report shows the text a caller
+    // without colour would read.
+    std::string reason = outcome.reason;
+    translate_colour_codes(reason, false);
+    row.reason = without_private_path(reason, private_dos, w.job.path);
     row.reason =
         without_private_path(row.reason, w.private_file, fs::path(w.job.path).filename().string());
     row.checks = outcome.checks;
