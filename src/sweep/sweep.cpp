@@ -726,6 +726,11 @@ class Sweep {
     sigaction(SIGTERM, &action, &old_term);
     sigaction(SIGHUP, &action, &old_hup);
     g_stop_requests = 0;
+    // SIGCHLD stays pending for sigtimedwait; the doors get an empty mask when they start.
+    sigset_t child_ended, old_mask;
+    sigemptyset(&child_ended);
+    sigaddset(&child_ended, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child_ended, &old_mask);
     sweep_started_ = Clock::now();
     if (skipped_ > 0) out_ << "skipping " << skipped_ << " files the report already holds\n";
     size_t next = 0;
@@ -753,12 +758,16 @@ class Sweep {
         continue;
       }
       draw_progress(false);
-      usleep(20000);
+      // Woken the moment a door ends (or a signal comes), at the latest for the next
+      // progress update.
+      timespec wait_at_most{0, 200 * 1000 * 1000};
+      sigtimedwait(&child_ended, nullptr, &wait_at_most);
     }
     const bool interrupted = g_stop_requests > 0 && done_files_ < pending_.size();
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGTERM, &old_term, nullptr);
     sigaction(SIGHUP, &old_hup, nullptr);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (o_.progress) {
       draw_progress(true);
       err_ << "\n";
