@@ -1,6 +1,7 @@
 // Reading the door's verdict from what a run left behind.
 #include "sweep/door_outcome.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace upsift::sweep {
@@ -127,12 +128,14 @@ DoorOutcome judge(const DoorEvidence& e) {
   }
   outcome.verdict = "error";
   if (!e.error_log.empty()) {
+    // The block's frame lines are asterisks; its first line of text names the error.
     std::string first;
-    for (const std::string& line : lines_of(e.error_log)) {
-      if (!trimmed(line).empty()) {
-        first += (first.empty() ? "" : " ") + trimmed(line);
-        if (first.size() > 60) break;
-      }
+    for (std::string line : lines_of(e.error_log)) {
+      line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+      line = trimmed(line);
+      if (line.empty() || line[0] == '*') continue;
+      first = line;
+      break;
     }
     outcome.reason = "run-time error: " + first;
   } else if (!reported.empty()) {
