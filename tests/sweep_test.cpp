@@ -15,6 +15,7 @@
 
 #include "board.h"
 #include "content_fixtures.h"
+#include "platform/temp_dir_for_test.h"
 #include "program_run.h"
 #include "sweep/sweep_report.h"
 
@@ -30,7 +31,7 @@ struct SweepBoard {
   Board board;
   std::string clamscan;
 
-  SweepBoard() {
+  explicit SweepBoard(size_t depth = 0) : board(depth) {
     clamscan = clamscan_with_test_database(board);
     board.ini.push_back("VIRUS TESTER=SCAN");
     board.ini.push_back("TEST GIF=YES");
@@ -170,6 +171,29 @@ TEST(Sweep, TestOnlyJudgesEveryFileAndChangesNothing) {
   EXPECT_TRUE(has(text, "\n#reason,\"Imbedded zip File Integrity is Bad.\",1\n")) << text;
   EXPECT_TRUE(has(text, "\"" + b.board.host("c/FILES/Sub Dir/Sound Game, \"\"v2\"\".zip") + "\""))
       << text;
+}
+
+// A board deep in the host's tree, every directory on the way with blanks, an apostrophe
+// and an accented letter, and the temporary directory there too.
+TEST(Sweep, DeepBoardWithBlanksInEveryPath) {
+  SweepBoard b(300);
+  // [tools.host] splits its command at blanks, so ClamAV's database lies outside the board.
+  TempDirForTest clamav;
+  fs::copy_file(b.board.host("clamav/test.ndb"), clamav.path() + "/test.ndb");
+  b.clamscan = "clamscan = \"clamscan --database=" + clamav.path() + "\"";
+  b.write_setup();
+  auto rel = b.mixed_area();
+  const std::string infected = b.board.read(rel["infected"]);
+  const std::string report = b.board.host("a report, deep.jsonl");
+  ProgramRunResult r = b.sweep({"--apply", "--report", report, b.board.host("c/FILES")});
+  ASSERT_EQ(r.exit_code, 1) << output(r);
+  std::vector<ReportRow> rows = b.rows(report);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(row_for(rows, b.board.host(rel["sound"]))->verdict, "passed")
+      << row_for(rows, b.board.host(rel["sound"]))->reason;
+  EXPECT_EQ(row_for(rows, b.board.host(rel["nested"]))->verdict, "failed");
+  EXPECT_EQ(b.board.read("c/JUNK/infected.zip"), infected);
+  EXPECT_FALSE(b.board.exists(rel["infected"]));
 }
 
 TEST(Sweep, JsonLinesReportAndAllPassedExitsZero) {
