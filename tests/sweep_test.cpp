@@ -300,6 +300,18 @@ TEST(Sweep, UsageAndSetUpErrorsExitTwo) {
       b.sweep({"--resume", "--report", b.board.host("bad.csv"), b.board.host("c/UP")}).exit_code,
       2);
   EXPECT_EQ(b.board.read("bad.csv"), "not,a,report\n");
+
+  // A board the door cannot start on stops the sweep at the first file, with no verdicts.
+  make_archive(b.board, "c/FILES/one.zip", {{"A.TXT", "a\r\n"}});
+  make_archive(b.board, "c/FILES/two.zip", {{"B.TXT", "b\r\n"}});
+  b.board.ini.push_back("NODES=0");
+  b.board.ini.push_back("BBS NAME=");
+  b.write_setup();
+  ProgramRunResult r =
+      b.sweep({"--jobs", "1", "--report", b.board.host("r.csv"), b.board.host("c/FILES")});
+  EXPECT_EQ(r.exit_code, 2) << output(r);
+  EXPECT_TRUE(has(r.err, "the door cannot start on this board: upsift: start-up failed")) << r.err;
+  EXPECT_TRUE(b.rows(b.board.host("r.csv")).empty());
 }
 
 // Ctrl-C stops after the files in hand; --resume checks the rest, each file once.

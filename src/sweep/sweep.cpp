@@ -529,6 +529,19 @@ class Sweep {
     e.error_log = read_file(w.dir + "/RUN/ERROR.LOG") + read_file(w.work_dir + "/ERROR.LOG");
     e.stderr_text = read_file(w.dir + "/door.err");
     if (e.exit_code == 127) e.stderr_text = "cannot start the door " + door_;
+    // A door that cannot start (its configuration, KORVANE.INI) fails the same way on every
+    // file: that is a set-up error, not a verdict on the file, so the sweep stops there.
+    if (e.exit_code != 1 && (e.stderr_text.find("upsift: start-up failed") != std::string::npos ||
+                             e.stderr_text.rfind(w.config + ":", 0) == 0)) {
+      if (setup_error_.empty()) {
+        setup_error_ = e.stderr_text.substr(0, e.stderr_text.find('\n'));
+        if (setup_error_.empty()) setup_error_ = "the door cannot start";
+        setup_error_ +=
+            " (the workers run on copies of " + ini_path_ + " and " +
+            (config_.path.empty() ? std::string("the default configuration") : config_.path) + ")";
+      }
+      return;
+    }
     DoorOutcome outcome = judge(e);
     const std::string private_dos = w.dos_dir + "\\UP\\" + w.private_file;
 
@@ -736,7 +749,7 @@ class Sweep {
     size_t next = 0;
     int told_stopping = 0;
     while (true) {
-      const bool stopping = g_stop_requests > 0;
+      const bool stopping = g_stop_requests > 0 || !setup_error_.empty();
       if (stopping && told_stopping != g_stop_requests && running_ > 0) {
         told_stopping = g_stop_requests;
         if (o_.progress) err_ << "\r\x1b[K";
@@ -757,13 +770,15 @@ class Sweep {
         }
         continue;
       }
+      if (running_ == 0) continue;  // every start failed: try the next files at once
       draw_progress(false);
       // Woken the moment a door ends (or a signal comes), at the latest for the next
       // progress update.
       timespec wait_at_most{0, 200 * 1000 * 1000};
       sigtimedwait(&child_ended, nullptr, &wait_at_most);
     }
-    const bool interrupted = g_stop_requests > 0 && done_files_ < pending_.size();
+    const bool interrupted =
+        g_stop_requests > 0 && setup_error_.empty() && done_files_ < pending_.size();
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGTERM, &old_term, nullptr);
     sigaction(SIGHUP, &old_hup, nullptr);
@@ -797,6 +812,10 @@ class Sweep {
       }
       return 130;
     }
+    if (!setup_error_.empty()) {
+      err_ << "upsift-sweep: the door cannot start on this board: " << setup_error_ << "\n";
+      return 2;
+    }
     if (report_failed_) return 2;
     return failed_ + errors_ > 0 ? 1 : 0;
   }
@@ -821,6 +840,7 @@ class Sweep {
   std::vector<Worker> workers_;
   std::unique_ptr<Report> report_;
   bool report_failed_ = false;
+  std::string setup_error_;
   Clock::time_point sweep_started_, last_draw_;
 };
 
