@@ -255,6 +255,24 @@ TEST(Sweep, ApplyPutsAConvertedArchiveInPlaceOfTheOriginal) {
   EXPECT_EQ(b.board.read("c/FILES/kept.zip"), kept_zip);
 }
 
+TEST(Sweep, ApplyPutsAnArchiveTheDoorChangedInPlaceUnderItsName) {
+  SweepBoard b;
+  // The door deletes a bad picture from an archive and lets the archive pass.
+  make_archive(b.board, "c/FILES/pics.zip",
+               {{"GOOD.GIF", gif_picture()}, {"BAD.GIF", gif_picture(false, true)}});
+  const std::string before = b.board.read("c/FILES/pics.zip");
+  ProgramRunResult test_only = b.sweep({b.board.host("c/FILES")});
+  ASSERT_EQ(test_only.exit_code, 0) << output(test_only);
+  EXPECT_EQ(b.board.read("c/FILES/pics.zip"), before);
+  ProgramRunResult r = b.sweep({"--apply", b.board.host("c/FILES")});
+  ASSERT_EQ(r.exit_code, 0) << output(r);
+  EXPECT_EQ(zip_member_names(b.board.host("c/FILES/pics.zip")),
+            std::vector<std::string>{"GOOD.GIF"});
+  EXPECT_TRUE(has(r.out, "changed by the door, replaced")) << r.out;
+  EXPECT_TRUE(has(b.board.read("c/JUNK/ERRORS.RPT"),
+                  "Upload attempt for " + b.board.host("c/FILES/pics.zip")));
+}
+
 TEST(Sweep, DescribeWritesTheDescriptionBesideTheArchive) {
   SweepBoard b;
   make_archive(b.board, "c/FILES/game.zip",

@@ -598,6 +598,9 @@ class Sweep {
     std::string error;
     const std::string original_name = fs::path(w.job.path).filename().string();
     std::error_code ec;
+    // Whatever the door recorded (a rejection, a picture deleted from the archive, a
+    // conversion that failed) goes to the board's report, as from the door itself.
+    append_errors_report(errors_rpt, private_dos, w.job.path);
     if (row.verdict == "failed") {
       const bool door_removed =
           !fs::exists(w.dir + "/UP/" + w.private_file, ec) && changed_file.empty();
@@ -613,7 +616,6 @@ class Sweep {
       } else {
         note(row, "kept (the door leaves it where it is)");
       }
-      append_errors_report(errors_rpt, private_dos, w.job.path);
       return;
     }
     if (row.verdict != "passed" || changed_file.empty()) return;
@@ -637,7 +639,6 @@ class Sweep {
     } else {
       note(row, "not converted: " + error);
     }
-    append_errors_report(errors_rpt, private_dos, w.job.path);
   }
 
   // The door's ERRORS.RPT records, appended in one write to the board's, naming the file
