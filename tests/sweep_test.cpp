@@ -318,6 +318,8 @@ TEST(Sweep, UsageAndSetUpErrorsExitTwo) {
       b.sweep({"--resume", "--report", b.board.host("bad.csv"), b.board.host("c/UP")}).exit_code,
       2);
   EXPECT_EQ(b.board.read("bad.csv"), "not,a,report\n");
+  EXPECT_EQ(b.sweep({"--report", b.board.host("bad.csv"), b.board.host("c/UP")}).exit_code, 2);
+  EXPECT_EQ(b.board.read("bad.csv"), "not,a,report\n");
 
   // A board the door cannot start on stops the sweep at the first file, with no verdicts.
   make_archive(b.board, "c/FILES/one.zip", {{"A.TXT", "a\r\n"}});

@@ -292,22 +292,25 @@ class Sweep {
     std::vector<ReportRow> earlier;
     if (!o_.report.empty()) {
       report_ = std::make_unique<Report>(o_.report);
-      if (o_.resume) {
-        auto rows = report_->read_rows(error);
-        if (!rows) return fail_setup(error);
-        earlier = *rows;
-      }
+      // Only a report is ever replaced: a --report that names some other file (a typo for
+      // an archive of the area) is refused, not overwritten.
+      auto rows = report_->read_rows(error);
+      if (!rows) return fail_setup(error + "; it is not replaced");
+      if (o_.resume) earlier = *rows;
       if (!report_->start(earlier, error)) return fail_setup(error);
     }
     std::set<std::string> done = paths_of(earlier);
     const std::string report_abs =
         o_.report.empty() ? "" : fs::absolute(o_.report).lexically_normal().string();
     for (const Job& job : all_) {
-      if (done.count(job.path) != 0 || job.path == report_abs) continue;
+      if (job.path == report_abs) continue;
+      if (done.count(job.path) != 0) {
+        ++skipped_;
+        continue;
+      }
       pending_.push_back(job);
       total_bytes_ += job.size;
     }
-    skipped_ = all_.size() - pending_.size();
     for (const ReportRow& row : earlier) count(row);
 
     return make_private_area();
@@ -323,7 +326,10 @@ class Sweep {
       return;
     }
     for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (ec) break;
+      if (ec) {
+        err_ << "upsift-sweep: cannot list all of " << dir << ": " << ec.message() << "\n";
+        break;
+      }
       const fs::directory_entry& entry = *it;
       if (entry.is_symlink(ec)) continue;
       if (!entry.is_regular_file(ec)) continue;
