@@ -222,9 +222,22 @@ class Sweep {
       : o_(options), out_(out), err_(err) {}
 
   int run() {
-    if (!set_up()) return 2;
-    int code = sweep_all();
+    // Caught from the start: a Ctrl-C while the area is listed or the private areas are
+    // made stops the sweep before its first file, and the temporary directory goes too.
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction old_int {
+    }, old_term{}, old_hup{};
+    g_stop_requests = 0;
+    sigaction(SIGINT, &action, &old_int);
+    sigaction(SIGTERM, &action, &old_term);
+    sigaction(SIGHUP, &action, &old_hup);
+    int code = set_up() ? sweep_all() : 2;
     tear_down();
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+    sigaction(SIGHUP, &old_hup, nullptr);
     return code;
   }
 
@@ -737,15 +750,6 @@ class Sweep {
   }
 
   int sweep_all() {
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction old_int {
-    }, old_term{}, old_hup{};
-    sigaction(SIGINT, &action, &old_int);
-    sigaction(SIGTERM, &action, &old_term);
-    sigaction(SIGHUP, &action, &old_hup);
-    g_stop_requests = 0;
     // SIGCHLD stays pending for sigtimedwait; the doors get an empty mask when they start.
     sigset_t child_ended, old_mask;
     sigemptyset(&child_ended);
@@ -786,9 +790,6 @@ class Sweep {
     }
     const bool interrupted =
         g_stop_requests > 0 && setup_error_.empty() && done_files_ < pending_.size();
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGTERM, &old_term, nullptr);
-    sigaction(SIGHUP, &old_hup, nullptr);
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (o_.progress) {
       draw_progress(true);
