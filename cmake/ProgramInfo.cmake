@@ -4,7 +4,7 @@ add_library(upsift_program_info STATIC ${CMAKE_SOURCE_DIR}/src/main/program_info
 target_include_directories(upsift_program_info PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(upsift_program_info PRIVATE UPSIFT_VERSION="${PROJECT_VERSION}")
 
-set(UPSIFT_PROGRAM_NAMES upsift upsift-cmd upsift-giftest upsift-tdcheck)
+set(UPSIFT_PROGRAM_NAMES upsift upsift-cmd upsift-giftest upsift-tdcheck upsift-sweep)
 foreach(program ${UPSIFT_PROGRAM_NAMES})
   if(TARGET ${program})
     target_link_libraries(${program} PRIVATE upsift_program_info)

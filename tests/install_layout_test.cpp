@@ -35,7 +35,8 @@ class InstallLayoutTest : public ::testing::Test {
 };
 
 TEST_F(InstallLayoutTest, EverythingLandsInItsPlace) {
-  for (const char* program : {"upsift", "upsift-cmd", "upsift-giftest", "upsift-tdcheck"}) {
+  for (const char* program :
+       {"upsift", "upsift-cmd", "upsift-giftest", "upsift-tdcheck", "upsift-sweep"}) {
     EXPECT_TRUE(executable(std::string("usr/bin/") + program)) << program;
   }
   for (const char* wrapper : {"upsift-stdio", "upsift-door32", "upsift-serial"}) {
@@ -49,7 +50,8 @@ TEST_F(InstallLayoutTest, EverythingLandsInItsPlace) {
   }
   if (UPSIFT_MAN_BUILT) {
     for (const char* page : {"man1/upsift.1.gz", "man1/upsift-cmd.1.gz", "man1/upsift-giftest.1.gz",
-                             "man1/upsift-tdcheck.1.gz", "man5/upsift.toml.5.gz"}) {
+                             "man1/upsift-tdcheck.1.gz", "man1/upsift-sweep.1.gz",
+                             "man5/upsift.toml.5.gz"}) {
       EXPECT_TRUE(tmp.exists(std::string("usr/share/man/") + page)) << page;
     }
   }

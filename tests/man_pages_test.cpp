@@ -22,6 +22,7 @@ const ManPage kPages[] = {
     {"upsift-cmd.1", "upsift-cmd(1)"},
     {"upsift-giftest.1", "upsift-giftest(1)"},
     {"upsift-tdcheck.1", "upsift-tdcheck(1)"},
+    {"upsift-sweep.1", "upsift-sweep(1)"},
     {"upsift.toml.5", "upsift.toml(5)"},
 };
 

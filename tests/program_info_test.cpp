@@ -11,7 +11,8 @@
 namespace upsift::whole_run {
 namespace {
 
-const char* const kPrograms[] = {"upsift", "upsift-cmd", "upsift-giftest", "upsift-tdcheck"};
+const char* const kPrograms[] = {"upsift", "upsift-cmd", "upsift-giftest", "upsift-tdcheck",
+                                 "upsift-sweep"};
 
 class ProgramInfoTest : public ::testing::Test {
  protected:
