@@ -21,6 +21,8 @@ struct RunOptions {
   std::vector<std::string> args;
   /// Hang up the caller's line once this host file exists ("": never).
   std::string hang_up_when;
+  /// With hang_up_when: send the door this signal then instead of hanging up (0: hang up).
+  int signal = 0;
   /// Give the door a controlling terminal (a pseudo-terminal of 80 x 25) with the screen
   /// mirror on, so the local screen can be watched while the door runs.
   bool sysop_terminal = false;
@@ -33,6 +35,7 @@ struct RunResult {
   std::vector<std::string> colours;  // 25 rows of 160 hex digits
   std::string errors;                // the program's standard error
   double seconds = 0;                // wall time from start to exit
+  double seconds_after_signal = -1;  // wall time from RunOptions::signal to exit
   long peak_rss_kb = 0;              // the door process's own peak resident memory (VmHWM)
   long peak_rss_with_tools_kb = 0;   // the largest of the door and the tools it ran
   std::string sysop;                 // what the screen mirror drew (with sysop_terminal)
@@ -74,6 +77,8 @@ class Board {
   std::vector<std::string> serial;
   /// Lines appended at the end of upsift.toml, for tables of their own ("[door]", ...).
   std::vector<std::string> toml_tail;
+  /// Extra lines for upsift.toml's [tools] table ("extract_limit_mb = 1").
+  std::vector<std::string> tools;
 
   struct Caller {
     std::string name = "JOHN SMITH";
