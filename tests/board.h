@@ -21,11 +21,11 @@ struct RunOptions {
   std::vector<std::string> args;
   /// Hang up the caller's line once this host file exists ("": never).
   std::string hang_up_when;
-  /// With hang_up_when: send the door this signal then instead of hanging up (0: hang up).
-  int signal = 0;
   /// Give the door a controlling terminal (a pseudo-terminal of 80 x 25) with the screen
   /// mirror on, so the local screen can be watched while the door runs.
   bool sysop_terminal = false;
+  /// With hang_up_when: send the door this signal then instead of hanging up (0: hang up).
+  int signal = 0;
 };
 
 struct RunResult {
