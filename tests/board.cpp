@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -288,7 +289,9 @@ void Board::damage(const std::string& rel, size_t from, size_t count) const {
 void Board::write_config(const std::string& com1, bool mirror) const {
   std::ostringstream toml;
   toml << "[drives]\nC = \"" << host("c") << "\"\nD = \"" << host("d") << "\"\n\n"
-       << "[tools]\ntime_limit = 60\n\n[tools.programs]\n";
+       << "[tools]\ntime_limit = 60\n";
+  for (const std::string& line : tools) toml << line << "\n";
+  toml << "\n[tools.programs]\n";
   for (const std::string& line : programs) toml << line << "\n";
   toml << "\n[tools.host]\n";
   for (const std::string& line : host_tools) toml << line << "\n";
@@ -362,6 +365,7 @@ RunResult Board::run(const RunOptions& options) {
   auto started = std::chrono::steady_clock::now();
   auto deadline = started + std::chrono::seconds(120);
   std::string hang_up_when = options.hang_up_when;
+  std::optional<std::chrono::steady_clock::time_point> signalled;
   bool started_child = pid > 0;
   const std::string fork_error =
       started_child ? "" : std::string("fork failed: ") + std::strerror(errno);
@@ -379,6 +383,11 @@ RunResult Board::run(const RunOptions& options) {
     }
     result.peak_rss_kb = std::max(result.peak_rss_kb, resident_peak_kb(pid));
     if (sysop_fd >= 0) read_available(sysop_fd, result.sysop);
+    if (!hang_up_when.empty() && options.signal != 0 && fs::exists(hang_up_when)) {
+      kill(pid, options.signal);
+      signalled = std::chrono::steady_clock::now();
+      hang_up_when.clear();
+    }
     if (!hang_up_when.empty() && fs::exists(hang_up_when)) {
       drain(caller_fd, result.caller);
       drain(sysop_fd, result.sysop);
@@ -394,6 +403,10 @@ RunResult Board::run(const RunOptions& options) {
     if (wait4(pid, &status, WNOHANG, &usage) == pid) {
       result.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (signalled) {
+        result.seconds_after_signal =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - *signalled).count();
+      }
       result.peak_rss_with_tools_kb = usage.ru_maxrss;
       result.cpu_seconds =
           static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +

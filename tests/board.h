@@ -24,6 +24,8 @@ struct RunOptions {
   /// Give the door a controlling terminal (a pseudo-terminal of 80 x 25) with the screen
   /// mirror on, so the local screen can be watched while the door runs.
   bool sysop_terminal = false;
+  /// With hang_up_when: send the door this signal then instead of hanging up (0: hang up).
+  int signal = 0;
 };
 
 struct RunResult {
@@ -33,6 +35,7 @@ struct RunResult {
   std::vector<std::string> colours;  // 25 rows of 160 hex digits
   std::string errors;                // the program's standard error
   double seconds = 0;                // wall time from start to exit
+  double seconds_after_signal = -1;  // wall time from RunOptions::signal to exit
   long peak_rss_kb = 0;              // the door process's own peak resident memory (VmHWM)
   long peak_rss_with_tools_kb = 0;   // the largest of the door and the tools it ran
   double cpu_seconds = 0;            // user + system of the door and the tools it waited for
@@ -77,6 +80,8 @@ class Board {
   std::vector<std::string> toml_tail;
   /// Extra environment variables for the door ("NAME=value"), e.g. a benchmark's probe.
   std::vector<std::string> environment;
+  /// Extra lines for upsift.toml's [tools] table ("extract_limit_mb = 1").
+  std::vector<std::string> tools;
 
   struct Caller {
     std::string name = "JOHN SMITH";

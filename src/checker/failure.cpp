@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "base/ascii.h"
+#include "checker/junk_names.h"
+#include "checker/report_files.h"
 #include "checker/tool_runner.h"
 #include "platform/host/clock.h"
 #include "platform/host/run_time_error.h"
@@ -13,8 +15,8 @@ namespace upsift {
 namespace {
 
 void write_pcbfail(Checker& c) {
-  c.platform.files.write_file(c.session.DropDir + "\\PCBFAIL.TXT",
-                              "Sorry! " + c.state.UploadName + " failed the Upsift Test...\r\n");
+  write_report_file(c, c.session.DropDir + "\\PCBFAIL.TXT",
+                    "Sorry! " + c.state.UploadName + " failed the Upsift Test...\r\n", false);
 }
 
 // Deletes a file; true when it is gone. A file that cannot be deleted (a read-only upload
@@ -47,22 +49,36 @@ std::string junk_path(const RunState& s) {
 
 // A failed copy must not cost the sysop the upload, so the copy is checked before the
 // upload is deleted; and the upload counts as moved only once it is gone from where it was.
+// The copy goes to a name claimed for this upload alone: never onto an earlier upload of
+// that name, and a copy that fails removes only what it wrote itself.
 bool move_to_junk(Checker& c) {
   DosFileSystem& files = c.platform.files;
-  const RunState& s = c.state;
-  std::string target = junk_path(s);
+  RunState& s = c.state;
   // Already in the junk directory: copying it onto itself and deleting it would lose it.
-  if (upper_case(files.full_path(target)) == upper_case(files.full_path(s.UploadPath))) return true;
-  // An earlier upload of that name waits there for the sysop: it is never overwritten.
-  if (files.file_exists(target)) return false;
+  if (upper_case(files.full_path(junk_path(s))) == upper_case(files.full_path(s.UploadPath))) {
+    s.JunkName = s.UploadName;
+    return true;
+  }
   int64_t size = files.file_length(s.UploadPath);
+  std::optional<std::string> name;
   try {
-    c.platform.interpreter.run("COPY " + s.UploadPath + " " + s.JunkDir + s.NulSuffix);
+    name = claim_junk_name(files, s.JunkDir, s.UploadName);
   } catch (const RunTimeError&) {
     return false;
   }
-  if (!files.file_exists(target)) return false;
-  if (files.file_length(target) == size && delete_file(files, s.UploadPath)) return true;
+  if (!name) return false;
+  std::string target = s.JunkDir + "\\" + *name;
+  bool copied = false;
+  try {
+    c.platform.interpreter.run("COPY " + s.UploadPath + " " + target + s.NulSuffix);
+    copied = files.file_exists(target) && files.file_length(target) == size;
+  } catch (const RunTimeError&) {
+    // Judged below.
+  }
+  if (copied && delete_file(files, s.UploadPath)) {
+    s.JunkName = *name;
+    return true;
+  }
   // Not moved: the upload stays where it is, and the copy, ours alone, does not stay as well.
   delete_file(files, target);
   return false;
@@ -72,13 +88,20 @@ namespace {
 
 void move_upload(Checker& c, bool exists) {
   RunState& s = c.state;
-  // An upload a check has already moved is in the junk directory; one that is gone
-  // otherwise was not moved, and nothing is claimed for it.
-  bool moved = exists ? move_to_junk(c) : c.platform.files.file_exists(junk_path(s));
+  // An upload a check has already moved is in the junk directory under the name it got
+  // there; one that is gone otherwise was not moved, and nothing is claimed for it.
+  bool moved = exists ? move_to_junk(c) : !s.JunkName.empty();
   if (!exists && !moved) return;
   c.term.NEWLINES(1);
   if (moved) {
-    c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);
+    if (s.JunkName == s.UploadName) {
+      c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);
+    } else {
+      c.term.CPRINT(
+          "`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review as `" + s.JunkName + "*`.", 0,
+          1);
+      s.MessageText = "Moved to " + s.JunkDir + "\\" + s.JunkName;
+    }
   } else {
     c.term.CPRINT("^" + s.UploadPath + "*^ could not be moved OFFLINE and stays where it is.", 0,
                   1);
@@ -91,13 +114,14 @@ void move_upload(Checker& c, bool exists) {
 
 void report(Checker& c) {
   c.session.CurrentRoutine = "report";
+  c.state.FailureReported = true;
   LocalDateTime now = c.platform.clock.now();
   RunState& s = c.state;
   if (s.RejectReason.empty()) s.RejectReason = s.MessageText;
   std::string record = c.session.FirstName + " " + c.session.LastName + " on " + date_text(now) +
                        " at " + time_text(now) + "\r\n" + "Upload attempt for " + s.UploadPath +
                        "\r\n" + s.MessageText + "\r\n" + " \r\n";
-  c.platform.files.append_file(s.JunkDir + "\\ERRORS.RPT", record);
+  write_report_file(c, s.JunkDir + "\\ERRORS.RPT", record, true);
 }
 
 void bad(Checker& c) {
@@ -113,6 +137,9 @@ void bad(Checker& c) {
     move_upload(c, exists);
   }
   CLEANUP(c);
+  log_unwritten_reports(c);
+  // The rejection is carried out; a caller who hung up meanwhile ends it as a hang-up does.
+  if (c.term.carrier_gone()) c.term.CARRIER();
   skip_failure(c, [&] {
     if (c.remote()) c.platform.port.close();
   });

@@ -8,14 +8,17 @@ namespace upsift {
 
 /// Appends one record to JunkDir\ERRORS.RPT: the caller and the time, the upload, the
 /// failure text (MessageText) and a blank line. The record is one append, so nodes writing
-/// at once never interleave.
+/// at once never interleave. A record that cannot be written is noted for ERROR.LOG and
+/// the run goes on.
 void report(Checker& c);
 
 /// Moves the upload into JunkDir with the command interpreter's COPY and deletes it only
-/// when the copy stands there with the upload's size. True when the upload is in the junk
-/// directory now (also when it was there already) and gone from where it was; false leaves
-/// it where it was: when a file of its name waits in JunkDir already (never overwritten),
-/// when the copy fails, or when the upload cannot be deleted (the copy is removed again).
+/// when the copy stands there with the upload's size. The copy goes to a name claimed for
+/// it alone: the upload's own, or a numbered variant when a file of that name waits in
+/// JunkDir already (which is never overwritten); JunkName says which. True when the upload
+/// is in the junk directory now (also when it was there already) and gone from where it
+/// was; false leaves it where it was: when no name could be claimed, when the copy fails,
+/// or when the upload cannot be deleted (the copy is removed again).
 bool move_to_junk(Checker& c);
 
 /// Tells the caller, writes PCBFAIL.TXT on a PCBoard BBS, deletes the upload (BAD FILES=

@@ -83,7 +83,7 @@ TEST(Bad, EachDisposition) {
     EXPECT_EQ(rig.host_exists("c/JUNK/GAMES.ZIP"), d.in_junk);
     if (d.copy_run) {
       ASSERT_EQ(rig.interpreter.lines.size(), 1u);
-      EXPECT_EQ(rig.interpreter.lines[0], "COPY C:\\UP\\GAMES.ZIP C:\\JUNK >NUL");
+      EXPECT_EQ(rig.interpreter.lines[0], "COPY C:\\UP\\GAMES.ZIP C:\\JUNK\\GAMES.ZIP >NUL");
     } else {
       EXPECT_TRUE(rig.interpreter.lines.empty());
     }
@@ -148,13 +148,37 @@ TEST(Bad, AnUploadThatCannotBeRemovedStaysAndIsSaidToStay) {
   }
 }
 
+// The upload gets the first free numbered name beside it, and says so.
 TEST(Bad, AnEarlierUploadOfThatNameInTheJunkDirectoryIsNeverOverwritten) {
   CheckerRig rig;
   rig.dir.write("c/JUNK/games.zip", "another node's bad upload");
+  rig.dir.write("c/JUNK/GAMES1.ZIP", "a third one");
   rig.state.BadFiles = "MOVE";
+  rig.interpreter.answer(FakeCommandInterpreter::Answer{
+      std::nullopt, [&] { rig.files->copy("C:\\UP\\GAMES.ZIP", "C:\\JUNK\\GAMES2.ZIP"); }});
+  std::string upload = rig.dir.read("c/UP/GAMES.ZIP");
   EXPECT_EQ(rig.exit_code_of([&] { bad(rig.c); }), 1);
-  EXPECT_TRUE(rig.interpreter.lines.empty());
+  ASSERT_EQ(rig.interpreter.lines.size(), 1u);
+  EXPECT_EQ(rig.interpreter.lines[0], "COPY C:\\UP\\GAMES.ZIP C:\\JUNK\\GAMES2.ZIP >NUL");
   EXPECT_EQ(rig.dir.read("c/JUNK/games.zip"), "another node's bad upload");
+  EXPECT_EQ(rig.dir.read("c/JUNK/GAMES1.ZIP"), "a third one");
+  EXPECT_EQ(rig.dir.read("c/JUNK/GAMES2.ZIP"), upload);
+  EXPECT_FALSE(rig.host_exists("c/UP/GAMES.ZIP"));
+  EXPECT_NE(rig.port.sent.find("for Sysop Review as \x1b[0;1;32mGAMES2.ZIP"), std::string::npos)
+      << rig.port.sent;
+  EXPECT_EQ(rig.dir.read("c/JUNK/ERRORS.RPT"),
+            kRecordHead + "Moved to C:\\JUNK\\GAMES2.ZIP\r\n \r\n");
+}
+
+// A copy that fails removes only the name it claimed, never an earlier upload.
+TEST(Bad, AFailedCopyLeavesTheEarlierUploadAlone) {
+  CheckerRig rig;
+  rig.dir.write("c/JUNK/GAMES.ZIP", "another node's bad upload");
+  rig.state.BadFiles = "MOVE";
+  rig.interpreter.answer(FakeCommandInterpreter::Answer{std::nullopt, nullptr, true});
+  EXPECT_EQ(rig.exit_code_of([&] { bad(rig.c); }), 1);
+  EXPECT_EQ(rig.dir.read("c/JUNK/GAMES.ZIP"), "another node's bad upload");
+  EXPECT_FALSE(rig.host_exists("c/JUNK/GAMES1.ZIP"));
   EXPECT_TRUE(rig.host_exists("c/UP/GAMES.ZIP"));
   EXPECT_NE(rig.port.sent.find("stays where it is."), std::string::npos);
 }

@@ -7,12 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_files.h"
 
 namespace upsift {
+
+/// A report file that could not be written, for ERROR.LOG at the end of the run.
+struct UnwrittenReport {
+  std::string path;
+  std::string routine;
+  int code = 0;
+};
 
 struct RunState {
   // --- Where the run started (restored by CLEANUP) ----------------------------------------
@@ -54,6 +62,9 @@ struct RunState {
   std::string WorkDrive;  // the setting, then "X:"
   std::string WorkDir;    // "X:\UPWORKn"
   std::string JunkDir;    // without a trailing backslash once derived
+  /// The name the upload got in JunkDir once moved there ("" until then): its own, or a
+  /// numbered variant when an earlier upload of that name waits for the sysop.
+  std::string JunkName;
 
   // --- Settings from KORVANE.INI (values as written) ---------------------------------------
   std::string BadFiles;            // BAD FILES=: "DELETE", "MOVE", other = leave in place
@@ -87,6 +98,15 @@ struct RunState {
   // --- Error handling ------------------------------------------------------------------------
   /// Set by CLEANUP: from then on a failing operation is skipped instead of trapped.
   bool SkipFailures = false;
+  /// Set by `report`: a failure was found, and the run carries out its consequences even
+  /// when the caller hangs up.
+  bool FailureReported = false;
+  /// Set once the node's work directory is being prepared: every ending cleans it up.
+  bool WorkDirInUse = false;
+  /// The lock that makes this run the only one in WorkDir, held to the end of the run.
+  std::shared_ptr<HeldLock> WorkDirLock;
+  /// Report files (ERRORS.RPT, PCBFAIL.TXT) that could not be written during the run.
+  std::vector<UnwrittenReport> UnwrittenReports;
 };
 
 }  // namespace upsift

@@ -22,11 +22,17 @@ void clearwork(Checker& c);
 
 /// Creates WorkDir and JunkDir when missing (one level each) and makes WorkDir current.
 /// A WorkDir that is there already is emptied first, whatever an earlier run left in it.
+/// First the run takes WorkDir's lock (WorkDir + ".LCK"), waiting up to the configured
+/// time for another run on it; without it the run ends with exit code 1, nothing touched.
 void set_up_work_dirs(Checker& c);
 
 /// Empties and removes WorkDir and returns to the start drive and directory. From here on
 /// a failing operation is skipped rather than trapped, for the rest of the run.
 void CLEANUP(Checker& c);
+
+/// CLEANUP on a way out of the run that did not do it yet (a hang-up, the error trap), once
+/// the work directory is in use.
+void clean_up_at_end(Checker& c);
 
 /// Runs one step; once CLEANUP has begun, a run-time error in it is skipped.
 void skip_failure(Checker& c, const std::function<void()>& step);

@@ -133,10 +133,11 @@ TEST(Cleanup, RemovesTheWorkDirectoryAndGoesBack) {
 
 TEST(Cleanup, SkipsWhatFails) {
   CheckerRig rig;
-  rig.state.StartDir = "C:\\GONE";               // no longer there
-  rig.dir.write("c/UPWORK1/SUB/KEEP.TXT", "x");  // the directory cannot be removed
+  rig.state.StartDir = "C:\\GONE";  // no longer there
+  // What a killed tool left (a private extraction directory) goes with the rest.
+  rig.dir.write("c/UPWORK1/.upsift-extract-Ab12Cd/SUB/LEFT.TXT", "x");
   EXPECT_NO_THROW(CLEANUP(rig.c));
-  EXPECT_TRUE(rig.host_exists("c/UPWORK1/SUB/KEEP.TXT"));
+  EXPECT_FALSE(rig.host_exists("c/UPWORK1"));
   EXPECT_EQ(rig.files->current_dir(), "\\");
 
   // Again, with the work directory already gone and its drive unmapped.

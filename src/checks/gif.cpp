@@ -21,6 +21,7 @@
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
+#include "checker/unpack_failure.h"
 #include "checks/checks.h"
 #include "terminal/dos_names.h"
 
@@ -145,7 +146,8 @@ bool testgif(Checker& c, const Picture& picture, bool is_upload) {
   return false;
 }
 
-// Unpacks the archive's pictures into the work directory; false when none came out.
+// Unpacks the archive's pictures into the work directory; false when there were none. An
+// extraction that failed otherwise rejects the upload: its pictures went untested.
 bool unpack_pictures(Checker& c) {
   RunState& s = c.state;
   bool lzh = tool_writes_over_screen(s.UploadExt);
@@ -159,6 +161,9 @@ bool unpack_pictures(Checker& c) {
   s.MessageText = s.ToolCommand + s.UploadPath + " *.GIF " + s.WorkDir + s.NulSuffix;
   dobat(c);
   if (lzh) refresh(c);
+  if (s.ExitLevel != 0 && s.ExitLevel != kNothingToUnpack) {
+    could_not_unpack(c, "Could Not Unpack For GIF Test.", "GIF");
+  }
   return s.ExitLevel == 0;
 }
 

@@ -10,6 +10,7 @@
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
+#include "checker/unpack_failure.h"
 #include "checks/checks.h"
 #include "terminal/dos_names.h"
 
@@ -55,6 +56,9 @@ bool nested_archives(Checker& c, bool lzh) {
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
   s.MessageText = s.ToolCommand + s.UploadPath + " *." + ext + s.NulSuffix;
   dobat(c);
+  if (s.ExitLevel != 0 && s.ExitLevel != kNothingToUnpack) {
+    could_not_unpack(c, "Could Not Unpack For Imbedded Test.", "IMB");
+  }
   if (s.ExitLevel != 0) {  // nothing with that extension
     show_green(c, "`No Imbedded }" + ext + "` Files Found.");
     c.term.WAIT(1);
@@ -79,6 +83,9 @@ void disk_images(Checker& c, bool lzh) {
   s.MessageText = s.ToolCommand + s.UploadPath + " *.TD0" + s.NulSuffix;
   dobat(c);
   if (lzh) refresh(c);
+  if (s.ExitLevel != 0 && s.ExitLevel != kNothingToUnpack) {
+    could_not_unpack(c, "Could Not Unpack For Imbedded Test.", "TD0");
+  }
   if (s.ExitLevel != 0) {
     show_green(c, "`No Imbedded }.TD0` Files Found.");
     return;

@@ -155,8 +155,8 @@ TEST(Imbedded, LhaScreenIsRedrawnAfterTheImageSearch) {
   rig.set_upload("C:\\UP\\GAMES.LZH", "lzh");
   rig.state.StatusLine = "x";
   rig.state.TestTd0 = "YES";
-  rig.interpreter.answer(1);
-  rig.interpreter.answer(1, [&] {
+  rig.interpreter.answer(11);  // no nested archive, no image: nothing matched
+  rig.interpreter.answer(11, [&] {
     rig.screen.set_cursor(2, 1);
     rig.screen.write("LHA output");
   });

@@ -12,6 +12,7 @@
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
+#include "checker/unpack_failure.h"
 #include "checks/checks.h"
 #include "terminal/dos_names.h"
 
@@ -40,15 +41,16 @@ void restore_screen(Checker& c) {
   c.platform.screen.set_band(1, 23);
 }
 
-// Unpacks the whole archive into the emptied work directory. The archiver's output is
-// left visible on the local screen.
-void unpack_upload(Checker& c) {
+// Unpacks the whole archive into the emptied work directory; true when the archiver
+// answered 0. The archiver's output is left visible on the local screen.
+bool unpack_upload(Checker& c) {
   RunState& s = c.state;
   ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
   clearwork(c);
   clear_window(c);
-  plain_run(c, s.ToolCommand + s.UploadPath + " *.*");
+  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + " *.*");
   clear_window(c);
+  return code == 0;
 }
 
 std::string scanner_command(const RunState& s, bool program) {
@@ -69,8 +71,13 @@ void failure_colours(Checker& c) {
   RunState& s = c.state;
   failure_colours(c);
   if (s.BadFiles != "DELETE") {
-    s.MessageText = move_to_junk(c) ? "Virus Detected! File Moved OFFLINE for Sysop Review."
-                                    : "Virus Detected! File could not be moved OFFLINE.";
+    if (!move_to_junk(c)) {
+      s.MessageText = "Virus Detected! File could not be moved OFFLINE.";
+    } else if (s.JunkName == s.UploadName) {
+      s.MessageText = "Virus Detected! File Moved OFFLINE for Sysop Review.";
+    } else {  // an earlier upload of that name waits there
+      s.MessageText = "Virus Detected! File Moved OFFLINE as " + s.JunkName + " for Sysop Review.";
+    }
   } else {
     s.MessageText = "Virus Detected! File Exterminated.";  // bad deletes it
   }
@@ -131,7 +138,12 @@ void scan(Checker& c) {
   bool program = same_name(s.UploadExt, "COM") || same_name(s.UploadExt, "EXE");
   bool configured = tester_configured(s.VirusTester);
   if (!program) {
-    unpack_upload(c);
+    // A scanner that sees only part of the upload (over the extraction limit, a full work
+    // drive, an archiver that failed) would pass what it was never shown.
+    if (!unpack_upload(c)) {
+      restore_screen(c);
+      could_not_unpack(c, "Could Not Unpack For Virus Scan.", "VIRUS");
+    }
   } else if (configured) {
     c.platform.screen.set_band(1, 25);
     clear_window(c);

@@ -139,7 +139,7 @@ struct VirusCase {
 
 TEST(Scan, VirusFound) {
   const std::string scanner = "SCAN C:\\UP\\TOOL.EXE /A /NOBREAK /NOMEM /NOPAUSE /SUB";
-  const std::string copy = "COPY C:\\UP\\TOOL.EXE C:\\JUNK >NUL";
+  const std::string copy = "COPY C:\\UP\\TOOL.EXE C:\\JUNK\\TOOL.EXE >NUL";
   const VirusCase cases[] = {
       {"MOVE",
        "MOVE",
@@ -177,7 +177,8 @@ TEST(Scan, VirusFound) {
     rig.interpreter.answer(1);
     rig.interpreter.answer(0, [&] {
       if (c.copy_works)
-        std::filesystem::copy(rig.host("c/UP/TOOL.EXE"), rig.host("c/JUNK/TOOL.EXE"));
+        std::filesystem::copy(rig.host("c/UP/TOOL.EXE"), rig.host("c/JUNK/TOOL.EXE"),
+                              std::filesystem::copy_options::overwrite_existing);
     });
     EXPECT_EQ(rig.exit_code_of([&] { scan(rig.c); }), 1);
     EXPECT_EQ(rig.interpreter.lines, c.lines);

@@ -27,6 +27,7 @@
 #include "platform/host/host_config.h"
 #include "platform/host/process.h"
 #include "platform/host/run_time_error.h"
+#include "platform/host/stop_signals.h"
 #include "platform/host/system_log.h"
 #include "platform/serial/serial_port.h"
 #include "platform/shell/dos_command_interpreter.h"
@@ -156,6 +157,8 @@ std::optional<int> answer_person_at_shell(int argc, char** argv) {
 }  // namespace upsift
 
 int main(int argc, char** argv) {
+  // First of all: a SIGTERM or SIGHUP from now on is noted, never the door's sudden end.
+  upsift::install_stop_signal_handlers();
   if (std::optional<int> answered = upsift::answer_person_at_shell(argc, argv)) return *answered;
   upsift::HostConfig config;
   try {

@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "base/text_helpers.h"
+#include "checker/caller_gone.h"
 #include "checker/local_output.h"
 #include "checker/progress_screen.h"
+#include "checker/report_files.h"
 #include "checker/settings.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
@@ -98,6 +100,8 @@ void skip_untested(Checker& c) {
 }
 
 void prepare(Checker& c) {
+  // From here on a hang-up ends the run only where that loses nothing (caller_gone.h).
+  c.term.defer_carrier_loss();
   form_work_locations(c.state, c.session);
   if (c.colour()) {
     c.state.StatusLine.clear();
@@ -112,25 +116,29 @@ void prepare(Checker& c) {
 
 void run_checks(Checker& c) {
   crc(c);
+  stop_if_caller_gone(c);
   imbedded(c);
   if (tool_writes_over_screen(c.state.UploadExt)) refresh(c);
+  stop_if_caller_gone(c);
   gif(c);
+  stop_if_caller_gone(c);
   scan(c);
+  stop_if_caller_gone(c);
   if (!c.colour()) {
     clear_text_window(c);
     c.term.STATUS();
   }
   size_file_list(c);
   test_age(c);
-  do_convert(c);
-  cdromcheck(c);
-  ads(c);
-  diz(c);
-  comments(c);
+  for (void (*check)(Checker&) : {do_convert, cdromcheck, ads, diz, comments}) {
+    stop_if_caller_gone(c);
+    check(c);
+  }
 }
 
 void finish(Checker& c) {
   CLEANUP(c);
+  log_unwritten_reports(c);
   skip_failure(c, [&] {
     c.term.ANSIONLY("\x1b[0;1;36m");
     if (c.colour()) {
@@ -207,6 +215,8 @@ void run_checker(Checker& c) {
     // Every ending of a run that knows its upload leaves one line in the sysop's log.
     log_upload(c, verdict_of(phase, end.exit_code()),
                local_seconds(c.platform.clock.now()) - started);
+    // Every ending (a hang-up, the trap, LEAVE) leaves the node's work directory clean.
+    clean_up_at_end(c);
     throw;
   }
   throw ProgramExit(0);  // not reached: every part of the run ends in ProgramExit

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "checker/local_output.h"
+#include "checker/tool_runner.h"
 #include "platform/host/clock.h"
 #include "platform/host/run_time_error.h"
 
@@ -95,12 +96,16 @@ void error_trap(Checker& c, int code) {
   std::string block = error_block(session.DoorName, code, session.CurrentRoutine, date_text(now),
                                   time_text(now), session.CrLf);
   c.term.PUTS(block);
+  // The work directory is cleaned up first, so nothing unpacked stays behind and the log
+  // lands in the start directory rather than in the directory being removed.
+  clean_up_at_end(c);
   try {
     c.platform.files.append_file("ERROR.LOG", block + "\r\n");
   } catch (const RunTimeError&) {
     // The log cannot be written (a full or read-only disk): the block was shown, and the
     // run still ends as it would have.
   }
+  if (c.term.carrier_gone()) c.term.CARRIER();
   if (c.remote()) {
     c.term.WAIT(5);
     c.platform.port.close();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/host/stop_signals.h"
 #include "terminal/ansi_interpreter.h"
 #include "terminal/terminal.h"
 
@@ -20,21 +21,33 @@ Terminal::Terminal(Session& session, Platform& platform)
 
 Terminal::~Terminal() = default;
 
+bool Terminal::carrier_gone() const {
+  return carrier_gone_ || stop_requested();
+}
+
+void Terminal::lost_carrier() {
+  if (!defer_carrier_loss_) CARRIER();
+  carrier_gone_ = true;
+}
+
 void Terminal::PUTS(std::string_view text) {
   SerialPort& port = platform_.port;
   const bool remote = !session_.LocalMode;
   for (char c : text) {
-    if (remote) {
-      if (port.carrier_lost()) CARRIER();
-      port.send_char(static_cast<uint8_t>(c));
+    if (remote && !carrier_gone_) {
+      if (port.carrier_lost()) {
+        lost_carrier();
+      } else {
+        port.send_char(static_cast<uint8_t>(c));
+      }
     }
     if (c != '\r') interpreter_->feed(static_cast<uint8_t>(c));
   }
   platform_.screen.present();
-  if (remote) {
+  if (remote && !carrier_gone_) {
     port.flush();
     // A write that failed on a line that hung up meanwhile shows here, not a text later.
-    if (port.carrier_lost()) CARRIER();
+    if (port.carrier_lost()) lost_carrier();
   }
 }
 

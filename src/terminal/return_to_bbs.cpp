@@ -8,6 +8,8 @@
 namespace upsift {
 
 void Terminal::LEAVE(int exit_code) {
+  // A caller who hung up while the loss was deferred ends the run as a hang-up does.
+  if (carrier_gone()) CARRIER();
   LocalScreen& screen = platform_.screen;
   screen.set_color(local_default_color(session_), 0);
   if (!session_.LocalMode) platform_.port.close();

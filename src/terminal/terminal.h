@@ -43,6 +43,12 @@ class Terminal {
 
   // --- Carrier and pauses ------------------------------------------------------------------
   [[noreturn]] void CARRIER();
+  /// From now on a lost carrier does not end the run at once: output to the caller stops,
+  /// and the run ends through CARRIER where it can stop safely (carrier_gone, LEAVE).
+  void defer_carrier_loss() { defer_carrier_loss_ = true; }
+  /// True once the carrier was found lost while the loss was deferred, or the door was
+  /// asked to stop (SIGTERM, SIGHUP), which ends the run as a hang-up does.
+  bool carrier_gone() const;
   /// Pauses n seconds (times the configured pause scale) by sleeping; 0 or less returns at
   /// once. What is queued for the caller goes out first.
   void WAIT(int seconds);
@@ -69,10 +75,14 @@ class Terminal {
  private:
   /// Moves the local cursor and queues the caller's position sequence (remote only).
   void send_position(int row, int col);
+  /// A lost carrier: CARRIER at once, or noted when the loss is deferred.
+  void lost_carrier();
 
   Session& session_;
   Platform& platform_;
   std::unique_ptr<AnsiInterpreter> interpreter_;
+  bool defer_carrier_loss_ = false;
+  bool carrier_gone_ = false;
 };
 
 // --- Dates -------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ class StubFiles : public DosFileSystem {
   int64_t file_length(const std::string&) override { fault(); }
   void write_file(const std::string&, const std::string&) override { fault(); }
   void append_file(const std::string&, const std::string&) override { fault(); }
+  bool create_new(const std::string&) override { fault(); }
+  std::unique_ptr<HeldLock> lock(const std::string&, int64_t) override { fault(); }
   std::string read_file(const std::string&, size_t) override { fault(); }
   std::unique_ptr<TextReader> open_text(const std::string&) override { fault(); }
   int64_t free_bytes(char) override { fault(); }

@@ -52,6 +52,12 @@ class TextReader {
   virtual void rewind() = 0;
 };
 
+/// A lock held on a file, released when the object goes.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
 class DosFileSystem {
  public:
   virtual ~DosFileSystem() = default;
@@ -96,6 +102,13 @@ class DosFileSystem {
   virtual int64_t file_length(const std::string& path) = 0;
   /// Creates (or truncates) a file with the given bytes.
   virtual void write_file(const std::string& path, const std::string& bytes) = 0;
+  /// Takes the exclusive lock of a lock file (created empty when missing), waiting up to
+  /// `wait_ms` for another process that holds it; held until the returned object goes, or
+  /// the process ends. Nothing when the wait ran out.
+  virtual std::unique_ptr<HeldLock> lock(const std::string& path, int64_t wait_ms) = 0;
+  /// Creates an empty file only when no file of that name stands there; false when one
+  /// does. Atomic, so of processes asking for one name at once exactly one gets it.
+  virtual bool create_new(const std::string& path) = 0;
   /// Appends the bytes with one write, so records of nodes writing at once never mix.
   virtual void append_file(const std::string& path, const std::string& bytes) = 0;
   /// Up to n bytes from the start of a file (the whole file when n is 0).

@@ -36,6 +36,10 @@ class ForwardingDosFileSystem : public DosFileSystem {
   void append_file(const std::string& path, const std::string& bytes) override {
     target_.append_file(path, bytes);
   }
+  bool create_new(const std::string& path) override { return target_.create_new(path); }
+  std::unique_ptr<HeldLock> lock(const std::string& path, int64_t wait_ms) override {
+    return target_.lock(path, wait_ms);
+  }
   std::string read_file(const std::string& path, size_t n = 0) override {
     return target_.read_file(path, n);
   }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -61,6 +62,15 @@ class Fd {
  private:
   int fd_;
 };
+
+// An flock held through an open descriptor: closing it releases the lock, and so does the
+// end of the process, however it ends.
+struct FlockHeld : HeldLock {
+  explicit FlockHeld(int descriptor) : fd(descriptor) {}
+  Fd fd;
+};
+
+constexpr int64_t kLockPollMs = 50;
 
 void write_all(int fd, const std::string& bytes, const std::string& dos) {
   size_t done = 0;
@@ -328,6 +338,32 @@ class PosixDosFileSystem : public DosFileSystem {
     if (fd.get() < 0) throw_file_errno(errno, path, r.host);
     write_all(fd.get(), bytes, path);
     if (const int err = fd.close()) throw_errno(err, path);
+  }
+
+  std::unique_ptr<HeldLock> lock(const std::string& path, int64_t wait_ms) override {
+    const ResolvedPath r = paths_.resolve(path);
+    auto held =
+        std::make_unique<FlockHeld>(open(r.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (held->fd.get() < 0) throw_file_errno(errno, path, r.host);
+    for (int64_t waited = 0;; waited += kLockPollMs) {
+      if (flock(held->fd.get(), LOCK_EX | LOCK_NB) == 0) return held;
+      if (errno != EWOULDBLOCK && errno != EINTR) throw_errno(errno, path);
+      if (waited >= wait_ms) return nullptr;
+      usleep(kLockPollMs * 1000);
+    }
+  }
+
+  bool create_new(const std::string& path) override {
+    // The name is resolved without regard to case first, so an existing "games1.zip" is
+    // found for GAMES1.ZIP; O_EXCL then makes the creation itself the test.
+    const ResolvedPath r = paths_.resolve(path);
+    Fd fd(open(r.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) return false;
+      throw_file_errno(errno, path, r.host);
+    }
+    if (const int err = fd.close()) throw_errno(err, path);
+    return true;
   }
 
   void append_file(const std::string& path, const std::string& bytes) override {

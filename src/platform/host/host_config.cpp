@@ -134,6 +134,8 @@ class Reader {
         config_.extract_limit_mb = integer(node, full, 1, int64_t{1} << 30);
       } else if (name == "gif_max_pixels") {
         config_.gif_max_pixels = integer(node, full, 1, int64_t{1} << 40);
+      } else if (name == "work_dir_wait") {
+        config_.work_dir_wait = static_cast<int>(integer(node, full, 0, 3600));
       } else if (name == "programs") {
         read_names(node, full, config_.programs, true);
       } else if (name == "host") {

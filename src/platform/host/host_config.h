@@ -26,6 +26,8 @@ struct HostConfig {
   int64_t gif_max_pixels = int64_t{64} * 1024 * 1024;  // most pixels GIFTEST decodes in one picture
   std::map<std::string, std::string> programs;         // [tools.programs], upper-case DOS name
   std::map<std::string, std::string> host_tools;       // [tools.host], Linux tool -> command
+  /// Seconds a run waits for another run that holds its node's work directory.
+  int work_dir_wait = 30;
 
   std::string com[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
   std::string fossil = "stdio";   // "stdio" or "fd:N"

@@ -13,6 +13,7 @@ TEST(HostConfigTest, EmptyFileGivesTheDefaults) {
   EXPECT_TRUE(c.tool_search.empty());
   EXPECT_EQ(c.time_limit, 900);
   EXPECT_EQ(c.extract_limit_mb, 2048);
+  EXPECT_EQ(c.work_dir_wait, 30);
   EXPECT_EQ(c.com[0], "/dev/ttyS0");
   EXPECT_EQ(c.com[3], "/dev/ttyS3");
   EXPECT_EQ(c.fossil, "stdio");
@@ -34,7 +35,7 @@ TEST(HostConfigTest, ReadsEveryKey) {
   const std::string text = "[drives]\nc = \"" + (tmp / "bbs") + "\"\nD = \"" + (tmp / "work") +
                            "/\"\n"
                            "[tools]\nsearch = [\"/opt/dos\", \"/srv/bin\"]\ntime_limit = 0\n"
-                           "extract_limit_mb = 10\n"
+                           "extract_limit_mb = 10\nwork_dir_wait = 5\n"
                            "[tools.programs]\nscan = \"/opt/scan\"\n"
                            "[tools.host]\nclamscan = \"clamdscan --fdpass\"\n"
                            "[serial]\ncom2 = \"/dev/ttyUSB0\"\nfossil = \"fd:5\"\n"
@@ -49,6 +50,7 @@ TEST(HostConfigTest, ReadsEveryKey) {
   EXPECT_EQ(c.tool_search, (std::vector<std::string>{"/opt/dos", "/srv/bin"}));
   EXPECT_EQ(c.time_limit, 0);
   EXPECT_EQ(c.extract_limit_mb, 10);
+  EXPECT_EQ(c.work_dir_wait, 5);
   EXPECT_EQ(c.programs, (std::map<std::string, std::string>{{"SCAN", "/opt/scan"}}));
   EXPECT_EQ(c.host_tools, (std::map<std::string, std::string>{{"clamscan", "clamdscan --fdpass"}}));
   EXPECT_EQ(c.com[0], "/dev/ttyS0");

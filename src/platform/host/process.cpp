@@ -1,4 +1,4 @@
-// Starting host programs with posix_spawn and waiting for them under a time limit.
+// Starting host programs (fork and execve) and waiting for them under a time limit.
 //
 // The program's output arrives through a pipe that is read while the program runs (so a
 // chatty tool never blocks on a full pipe). The wait watches the pipe and a pidfd of the
@@ -9,12 +9,14 @@
 // door for each of them, thousands of times on a large archive: after reading output, the
 // wait lets more gather in the pipe for a moment, watching meanwhile only for the program's
 // exit, which it still sees at once.
+//
+// A SIGTERM or SIGHUP for the door wakes the wait too and stops the program's group.
 #include "platform/host/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -25,6 +27,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+
+#include "platform/host/stop_signals.h"
 
 extern char** environ;
 
@@ -42,6 +46,8 @@ constexpr size_t kGatherBelowBytes = 16384;
 // After the program ended, output still in the pipe is drained; a leftover child of the
 // program that keeps writing is cut off after this much.
 constexpr size_t kDrainLimit = 1 << 20;
+// From SIGTERM to SIGKILL when the door itself is asked to stop.
+constexpr int kStopGraceMs = 500;
 
 int open_retrying(const char* path, int flags) {
   int fd;
@@ -87,50 +93,79 @@ bool open_child_io(const ProcessOptions& options, ChildIo& io) {
   return true;
 }
 
-// posix_spawn's attribute and file-action objects, destroyed on every way out.
-class SpawnSetup {
+// Starts the child with fork and execve. Between the two the child, using only
+// async-signal-safe calls, makes its own process group (signals for the tool reach its
+// children too), asks to be killed when the door dies (PR_SET_PDEATHSIG: a killed door
+// leaves no tool writing on), takes its standard descriptors, closes every other one of the
+// door's (the caller's line above all), enters its directory, and gets default signal
+// dispositions and an empty mask (the door ignores SIGPIPE and SIGINT and handles SIGTERM).
+// A failure before or in execve comes back as its errno through a close-on-exec pipe.
+class Spawner {
  public:
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawnattr_init(&attr_);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attr_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  int prepare(const ChildIo& io, const std::string& cwd) {
-    int rc = posix_spawn_file_actions_adddup2(&actions_, io.in, 0);
-    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions_, io.out, 1);
-    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions_, io.out, 2);
-    // Nothing of the door's (the caller's line above all) may reach a tool.
-    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-    if (rc == 0 && !cwd.empty()) rc = posix_spawn_file_actions_addchdir_np(&actions_, cwd.c_str());
-    if (rc != 0) return rc;
-    // The door ignores SIGPIPE and SIGINT; its tools must not inherit that.
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr_, &all);
-    posix_spawnattr_setsigmask(&attr_, &none);
-    posix_spawnattr_setpgroup(&attr_, 0);
-    return posix_spawnattr_setflags(
-        &attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-
-  int spawn(pid_t& pid, const std::string& path, const std::vector<std::string>& argv) {
+  int spawn(pid_t& pid, const std::string& path, const std::vector<std::string>& argv,
+            const ChildIo& io, const std::string& cwd) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    return posix_spawn(&pid, path.c_str(), &actions_, &attr_, args.data(), environ);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+    const pid_t parent = ::getpid();
+    pid = ::fork();
+    if (pid < 0) {
+      const int err = errno;
+      ::close(report[0]);
+      ::close(report[1]);
+      return err;
+    }
+    if (pid == 0) child(path, args.data(), io, cwd, parent, report[1]);
+    ::close(report[1]);
+    ::setpgid(pid, pid);  // also here, so the group exists before the door signals it
+    int err = 0;
+    ssize_t n;
+    do {
+      n = ::read(report[0], &err, sizeof err);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (n == static_cast<ssize_t>(sizeof err)) {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return err;
+    }
+    return 0;
   }
 
  private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attr_;
+  [[noreturn]] static void fail(int report, int err) {
+    [[maybe_unused]] ssize_t n = ::write(report, &err, sizeof err);
+    ::_exit(127);
+  }
+
+  [[noreturn]] static void child(const std::string& path, char* const* args, const ChildIo& io,
+                                 const std::string& cwd, pid_t parent, int report) {
+    ::setpgid(0, 0);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(report, errno);
+    if (::getppid() != parent) ::_exit(127);  // the door died before the request took hold
+    if (::dup2(io.in, 0) < 0 || ::dup2(io.out, 1) < 0 || ::dup2(io.out, 2) < 0) {
+      fail(report, errno);
+    }
+    if (report <= 2) fail(report, EBADF);
+    ::close_range(3, static_cast<unsigned>(report) - 1, 0);
+    ::close_range(static_cast<unsigned>(report) + 1, ~0U, 0);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) fail(report, errno);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &standard, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(path.c_str(), args, environ);
+    fail(report, errno);
+  }
 };
 
 // Waits for one started child, reading its output and enforcing the time limit.
@@ -150,10 +185,11 @@ class ChildWatch {
     int status = 0;
     while (!reaped(status)) {
       poll_once();
+      stop_on_request();
       enforce_time_limit();
     }
-    // Leftovers of a program stopped at the time limit go with it.
-    if (result_.timed_out) ::kill(-pid_, SIGKILL);
+    // Leftovers of a program stopped at the time limit or on request go with it.
+    if (result_.timed_out || stopping_) ::kill(-pid_, SIGKILL);
     drain();
     return status;
   }
@@ -184,11 +220,13 @@ class ChildWatch {
         return;  // ended: the caller reaps it and drains the pipe
       }
     }
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t n = 0;
     if (pipe_ >= 0) fds[n++] = {pipe_, POLLIN, 0};
     const nfds_t exit_index = n;
     if (pidfd_ >= 0) fds[n++] = {pidfd_, POLLIN, 0};
+    // Wakes the wait when SIGTERM or SIGHUP arrives (never read: it stays readable).
+    if (!stopping_ && stop_signal_fd() >= 0) fds[n++] = {stop_signal_fd(), POLLIN, 0};
     const int rc = ::poll(fds, n, timeout_ms());
     if (rc <= 0) return;  // timeout or EINTR: the caller looks again
     if (pidfd_ >= 0 && (fds[exit_index].revents & (POLLIN | POLLHUP | POLLERR))) exited_ = true;
@@ -211,6 +249,16 @@ class ChildWatch {
     if (killed_) return std::nullopt;
     if (kill_at_) return kill_at_;
     return deadline_;
+  }
+
+  // SIGTERM or SIGHUP for the door: the tool's whole group is stopped at once, with a short
+  // grace before SIGKILL, so the run ends within a second or two instead of waiting for it.
+  void stop_on_request() {
+    if (stopping_ || !stop_requested()) return;
+    stopping_ = true;
+    ::kill(-pid_, SIGTERM);
+    const TimePoint soon = SteadyClock::now() + std::chrono::milliseconds(kStopGraceMs);
+    if (!kill_at_ || soon < *kill_at_) kill_at_ = soon;
   }
 
   void enforce_time_limit() {
@@ -268,6 +316,7 @@ class ChildWatch {
   bool exited_ = false;  // the pidfd said the program has ended
   bool gather_ = false;  // output was just read: let more gather before the next read
   size_t last_read_ = 0;
+  bool stopping_ = false;
   size_t drained_ = 0;
 };
 
@@ -291,10 +340,9 @@ ProcessResult PosixProcessRunner::run(const std::vector<std::string>& argv,
     result.error = io.error;
     return result;
   }
-  SpawnSetup setup;
+  Spawner spawner;
   pid_t pid = -1;
-  int rc = setup.prepare(io, options.cwd);
-  if (rc == 0) rc = setup.spawn(pid, path, argv);
+  int rc = spawner.spawn(pid, path, argv, io, options.cwd);
   if (rc != 0) {
     result.error = rc;
     return result;

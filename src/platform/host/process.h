@@ -1,6 +1,6 @@
 // Starting host programs: an argument vector, never a shell.
 //
-// posix_spawn with standard input from the null device (or a redirection file), the
+// fork and execve with standard input from the null device (or a redirection file), the
 // output captured (or sent to a redirection file), and the configured time limit:
 // SIGTERM when it runs out, SIGKILL five seconds later. A program killed by a signal or by
 // the time limit counts as exit code 255.
@@ -38,8 +38,10 @@ class ProcessRunner {
 
 /// The real runner. The program gets its own process group (the time limit signals the
 /// whole group, so a script's children go too), default signal dispositions, an empty
-/// signal mask, and no descriptor of the door's beyond 0, 1 and 2. `argv[0]` is a host path;
-/// a bare name is looked up with find_on_host_path. It is reaped before run returns.
+/// signal mask, and no descriptor of the door's beyond 0, 1 and 2; it is killed when the
+/// door dies. A SIGTERM or SIGHUP for the door (stop_signals.h) stops the group at once
+/// (SIGTERM, SIGKILL half a second later) and the program counts as killed. `argv[0]` is a host
+/// path; a bare name is looked up with find_on_host_path. It is reaped before run returns.
 class PosixProcessRunner : public ProcessRunner {
  public:
   ProcessResult run(const std::vector<std::string>& argv, const ProcessOptions& options) override;

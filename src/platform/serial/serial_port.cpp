@@ -25,6 +25,7 @@
 
 #include "platform/console/local_screen.h"
 #include "platform/host/host_config.h"
+#include "platform/host/stop_signals.h"
 
 namespace upsift {
 namespace {
@@ -105,7 +106,7 @@ class PosixSerialPort final : public SerialPort {
   int open_handed_over(int descriptor);
   int open_device(const SerialOpenRequest& request);
   void configure_line(const SerialOpenRequest& request);
-  bool known_lost() const { return lost_ || g_hangup_signal != 0; }
+  bool known_lost() const { return lost_ || g_hangup_signal != 0 || stop_requested(); }
   void probe_after_trouble();
   void read_carrier_detect();
   bool wait_until_writable();
@@ -140,8 +141,12 @@ int PosixSerialPort::open(const SerialOpenRequest& request) {
             (request.telnet || (request.fossil_descriptor < 0 && fossil_is_telnet_));
   if (open_) {
     g_hangup_signal = 0;
-    set_disposition(SIGHUP, note_hangup, SA_RESTART);
-    set_disposition(SIGTERM, note_hangup, SA_RESTART);
+    // The door's own handlers (stop_signals.h), in place from its start, also wake a wait
+    // for a tool; they stay, and a stop request counts as a hang-up below.
+    if (!stop_signal_handlers_installed()) {
+      set_disposition(SIGHUP, note_hangup, SA_RESTART);
+      set_disposition(SIGTERM, note_hangup, SA_RESTART);
+    }
     configure_line(request);
   }
   return status;
@@ -258,7 +263,7 @@ void PosixSerialPort::flush() {
       counters_.bytes_written += static_cast<uint64_t>(n);
       if (done < queue_.size()) trouble_ = true;
     } else if (n < 0 && errno == EINTR) {
-      if (g_hangup_signal != 0) break;
+      if (g_hangup_signal != 0 || stop_requested()) break;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // The BBS may hand over a non-blocking descriptor; its flags are not ours to change.
       trouble_ = true;
@@ -278,7 +283,7 @@ bool PosixSerialPort::wait_until_writable() {
     ++counters_.poll_calls;
     const int ready = poll(&p, 1, -1);
     if (ready < 0 && errno == EINTR) {
-      if (g_hangup_signal != 0) return false;
+      if (g_hangup_signal != 0 || stop_requested()) return false;
       continue;
     }
     if (ready < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
