@@ -32,11 +32,11 @@ void delete_upload(Checker& c) {
   RunState& s = c.state;
   if (delete_file(c.platform.files, s.UploadPath)) {
     c.term.CPRINT("{  " + s.UploadName + " Deleted", 0, 1);
+    report(c, "");
   } else {
     c.term.CPRINT("{  " + s.UploadName + " ^Not Deleted", 0, 1);
-    s.MessageText = "Could not be deleted";
+    report(c, "Could not be deleted");
   }
-  report(c);
 }
 
 std::string junk_path(const RunState& s) {
@@ -79,23 +79,23 @@ void move_upload(Checker& c, bool exists) {
   c.term.NEWLINES(1);
   if (moved) {
     c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);
+    report(c, "");
   } else {
     c.term.CPRINT("^" + s.UploadPath + "*^ could not be moved OFFLINE and stays where it is.", 0,
                   1);
-    s.MessageText = "Could not be moved to " + s.JunkDir;
+    report(c, "Could not be moved to " + s.JunkDir);
   }
-  report(c);
 }
 
 }  // namespace
 
-void report(Checker& c) {
+void report(Checker& c, std::string_view text) {
   c.session.CurrentRoutine = "report";
   LocalDateTime now = c.platform.clock.now();
   const RunState& s = c.state;
   std::string record = c.session.FirstName + " " + c.session.LastName + " on " + date_text(now) +
                        " at " + time_text(now) + "\r\n" + "Upload attempt for " + s.UploadPath +
-                       "\r\n" + s.MessageText + "\r\n" + " \r\n";
+                       "\r\n" + std::string(text) + "\r\n" + " \r\n";
   c.platform.files.append_file(s.JunkDir + "\\ERRORS.RPT", record);
 }
 

@@ -15,10 +15,10 @@ namespace upsift {
 
 void DRAWSCREEN(Checker& c) {
   c.session.CurrentRoutine = "DRAWSCREEN";
-  c.state.MessageText = centred_bbs_name(c.session.BbsName);
+  const std::string name = centred_bbs_name(c.session.BbsName);
   c.term.CLEARSCR();
   clear_text_window(c);
-  for (const std::string& row : progress_rows(c.state.MessageText)) c.term.CPRINT(row, 0, 1);
+  for (const std::string& row : progress_rows(name)) c.term.CPRINT(row, 0, 1);
   c.term.STATUS();
 }
 
@@ -47,32 +47,29 @@ void redraw_locally(Checker& c) {
   SYSTAT(c);
 }
 
-void message(Checker& c) {
+void message(Checker& c, std::string_view text) {
   c.session.CurrentRoutine = "message";
-  if (c.state.MessageText.empty()) return;
+  if (text.empty()) return;
   if (c.colour()) {
     c.term.PRINTAT(8, 13, std::string(59, ' '));
     c.term.GOTOXY(8, 13);
-    c.term.CPRINT(c.state.MessageText, 0, 0);
+    c.term.CPRINT(std::string(text), 0, 0);
   } else {
-    c.term.CPRINT(c.state.MessageText, 0, 1);
+    c.term.CPRINT(std::string(text), 0, 1);
   }
-  c.state.MessageText.clear();
   c.term.pause_or_key(1);
 }
 
-void status(Checker& c) {
+void status(Checker& c, std::string_view label, bool passed) {
   c.session.CurrentRoutine = "status";
   if (!c.colour()) return;
-  c.state.StatusLine += status_cell(c.state.MessageText, c.state.ExitLevel == 0);
-  c.state.MessageText.clear();
+  c.state.StatusLine += status_cell(std::string(label), passed);
   c.term.PRINTAT(5, 4, c.state.StatusLine);
 }
 
 void grey_status(Checker& c, const char* label) {
   c.state.ExitLevel = 1;
-  c.state.MessageText = label;
-  status(c);
+  status(c, label, false);
 }
 
 void WORKING(Checker& c) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "checker/checker.h"
 
@@ -22,12 +23,12 @@ void refresh(Checker& c);
 /// sysop's batch file, a scanner, an archiver packing in LZH), whatever the upload's format:
 /// the local side only once the status bar has cells. Then the local statistics.
 void redraw_locally(Checker& c);
-/// Shows MessageText in the message field (colour) or on its own line (plain), empties it,
-/// and pauses a second (a key cuts it short). An empty text shows nothing.
-void message(Checker& c);
-/// Appends the cell for MessageText (bright when ExitLevel is 0) to the status bar and
-/// redraws it; empties MessageText. Plain mode records nothing.
-void status(Checker& c);
+/// Shows the text in the message field (colour) or on its own line (plain) and pauses a
+/// second (a key cuts it short). An empty text shows nothing.
+void message(Checker& c, std::string_view text);
+/// Appends the cell for the label (bright when the check passed, grey otherwise) to the
+/// status bar and redraws it. Plain mode records nothing.
+void status(Checker& c, std::string_view label, bool passed);
 /// The grey cell of a check that did not apply or did not pass: ExitLevel 1, then `status`.
 void grey_status(Checker& c, const char* label);
 /// The five activity blocks, in the colour sent just before (colour mode only).

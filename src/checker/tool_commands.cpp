@@ -2,6 +2,7 @@
 #include "checker/tool_commands.h"
 
 #include <array>
+#include <stdexcept>
 
 #include "checker/run_state.h"
 #include "terminal/dos_names.h"
@@ -78,10 +79,12 @@ std::optional<std::string> tool_prefix(ArchiveOp op, std::string_view format, bo
   return std::string(prefix);
 }
 
-void ToolPrefix(RunState& state, ArchiveOp op, std::string_view format) {
-  if (auto prefix = tool_prefix(op, format, state.ConvertTo == "ZIP!")) {
-    state.ToolCommand = *prefix;
+std::string ToolPrefix(const RunState& state, ArchiveOp op, std::string_view format) {
+  std::optional<std::string> prefix = tool_prefix(op, format, state.ConvertTo == "ZIP!");
+  if (!prefix) {
+    throw std::invalid_argument("no archive command for " + std::string(format));
   }
+  return *prefix;
 }
 
 }  // namespace upsift

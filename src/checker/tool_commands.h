@@ -61,8 +61,10 @@ std::string_view list_marker(std::string_view ext);
 /// PKZIP's "-!" form of Delete and Create for ZIP.
 std::optional<std::string> tool_prefix(ArchiveOp op, std::string_view format, bool zip_bang);
 
-/// Sets state.ToolCommand to the prefix for the operation and format; keeps it when the
-/// table has no entry. The "-!" form is chosen while CONVERT ARCHIVE TO= reads "ZIP!".
-void ToolPrefix(RunState& state, ArchiveOp op, std::string_view format);
+/// The prefix for the operation and format, the start of the command line a check builds.
+/// The "-!" form is chosen while CONVERT ARCHIVE TO= reads "ZIP!". The checks ask only for
+/// operations the format's row has; a request the table cannot answer throws
+/// std::invalid_argument, so that no command line without its program is ever run.
+std::string ToolPrefix(const RunState& state, ArchiveOp op, std::string_view format);
 
 }  // namespace upsift

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "checker/run_state.h"
 
 namespace upsift {
@@ -73,19 +75,18 @@ TEST(ToolPrefix, TableByOperationAndFormat) {
   }
 }
 
-TEST(ToolPrefix, KeepsTheCommandWithoutAnEntryAndFollowsTheConversionSetting) {
+// A request without an entry would build a command line whose first word is the upload:
+// it is refused instead.
+TEST(ToolPrefix, RefusesWithoutAnEntryAndFollowsTheConversionSetting) {
   RunState state;
-  ToolPrefix(state, ArchiveOp::Test, "ARJ");
-  EXPECT_EQ(state.ToolCommand, "ARJ t -y ");
-  ToolPrefix(state, ArchiveOp::List, "LZH");
-  EXPECT_EQ(state.ToolCommand, "ARJ t -y ");
+  EXPECT_EQ(ToolPrefix(state, ArchiveOp::Test, "ARJ"), "ARJ t -y ");
+  EXPECT_THROW(ToolPrefix(state, ArchiveOp::List, "LZH"), std::invalid_argument);
+  EXPECT_THROW(ToolPrefix(state, ArchiveOp::Test, "GIF"), std::invalid_argument);
 
   state.ConvertTo = "ZIP!";
-  ToolPrefix(state, ArchiveOp::Delete, "ZIP");
-  EXPECT_EQ(state.ToolCommand, "PKZIP -! -d ");
+  EXPECT_EQ(ToolPrefix(state, ArchiveOp::Delete, "ZIP"), "PKZIP -! -d ");
   state.ConvertTo = "ZIP";  // the conversion cuts the setting to three letters
-  ToolPrefix(state, ArchiveOp::Delete, "ZIP");
-  EXPECT_EQ(state.ToolCommand, "PKZIP -d ");
+  EXPECT_EQ(ToolPrefix(state, ArchiveOp::Delete, "ZIP"), "PKZIP -d ");
 }
 
 // What the checks ask of a format's row, case-blind; an extension that is no archive

@@ -15,16 +15,17 @@ char drive_letter(const std::string& drive_text) {
 
 }  // namespace
 
-void dobat(Checker& c) {
+int dobat(Checker& c, const std::string& command) {
   std::string caller = c.session.CurrentRoutine;
   c.session.CurrentRoutine = "dobat";
   // The caller should see the progress text before a tool that may take a while.
   c.platform.screen.present();
   if (c.platform.port.is_open()) c.platform.port.flush();
-  std::optional<int> code = c.platform.interpreter.run(c.state.MessageText);
+  std::optional<int> code = c.platform.interpreter.run(command);
   if (code) c.state.CaughtExitCode = static_cast<int16_t>(*code & 0xFF);
   c.state.ExitLevel = c.state.CaughtExitCode;
   c.session.CurrentRoutine = caller;
+  return c.state.ExitLevel;
 }
 
 void clearwork(Checker& c) {

@@ -6,15 +6,16 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "checker/checker.h"
 
 namespace upsift {
 
-/// Runs MessageText (a complete command line) and waits; ExitLevel = the exit code of the
-/// first program that ended, or the previous code when no program ran. Restores
-/// CurrentRoutine on return, the only routine that does.
-void dobat(Checker& c);
+/// Runs a complete command line and waits; ExitLevel = the exit code of the first program
+/// that ended, or the previous code when no program ran, and that is also the answer.
+/// Restores CurrentRoutine on return, the only routine that does.
+int dobat(Checker& c, const std::string& command);
 
 /// Deletes every file in WorkDir. The marker file X123 is made first so that the delete
 /// always finds a file. Subdirectories stay.

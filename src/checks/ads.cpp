@@ -26,8 +26,7 @@ void finish(Checker& c, const char* text, bool done = true) {
   c.term.ANSIONLY(done ? "\x1b[0;32m" : "\x1b[0;31m");
   WORKING(c);
   c.term.ANSIONLY(done ? "\x1b[0;1;32m" : "\x1b[0;1;31m");
-  c.state.MessageText = text;
-  message(c);
+  message(c, text);
 }
 
 // True when the upload still reads as an archive and the listing that found adverts finds
@@ -36,9 +35,7 @@ bool adverts_gone(Checker& c, const std::string& listing) {
   RunState& s = c.state;
   ArchiveCensus* census = c.platform.census;
   if (census == nullptr || !census->member_count(s.UploadPath, s.UploadExt)) return false;
-  s.MessageText = listing;
-  dobat(c);
-  return s.ExitLevel != 0;
+  return dobat(c, listing) != 0;
 }
 
 }  // namespace
@@ -48,6 +45,7 @@ void ads(Checker& c) {
   c.session.CurrentRoutine = "ads";
   s.ExitLevel = 0;
   const std::string list = c.session.KorvaneDir + "UPSIFT\\BBSADS";
+  const std::string tail = std::string(list_marker(s.UploadExt)) + list;
   if (!ExtInList(kAdvertKinds, s.UploadExt) || NOFILE(c.platform.files, list)) {
     grey_status(c, "AD");
     return;
@@ -55,23 +53,18 @@ void ads(Checker& c) {
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;32m");
-  s.MessageText = "Looking For BBS Advertisments.";
-  message(c);
-  ToolPrefix(s, ArchiveOp::List, s.UploadExt);
+  message(c, "Looking For BBS Advertisments.");
+  const std::string listing =
+      ToolPrefix(s, ArchiveOp::List, s.UploadExt) + s.UploadPath + tail + s.NulSuffix;
   clearwork(c);
-  const std::string tail = std::string(list_marker(s.UploadExt)) + list;
-  const std::string listing = s.ToolCommand + s.UploadPath + tail + s.NulSuffix;
-  s.MessageText = listing;
-  dobat(c);
-  if (s.ExitLevel != 0) {
+  if (dobat(c, listing) != 0) {
     finish(c, "No BBS Advertising Found.");
-    s.MessageText = "AD";
-    status(c);
+    status(c, "AD", s.ExitLevel == 0);
     return;
   }
-  ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
+  const std::string remove = ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   clearwork(c);
-  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + tail + s.NulSuffix);
+  std::optional<int> code = plain_run(c, remove + s.UploadPath + tail + s.NulSuffix);
   if (code == 0 && adverts_gone(c, listing)) {
     finish(c, "BBS Advertising Removed.");
     s.ExitLevel = 0;
@@ -79,8 +72,7 @@ void ads(Checker& c) {
     finish(c, "Could Not Remove BBS Advertising.", false);
     s.ExitLevel = 1;
   }
-  s.MessageText = "AD";
-  status(c);
+  status(c, "AD", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

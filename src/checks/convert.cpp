@@ -59,13 +59,11 @@ void fail(Checker& c, const std::string& text) {
   s.UploadName = base_of(s.UploadName) + "." + s.UploadExt;
   refresh(c);
   c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText = text;
-  report(c);
-  message(c);
+  report(c, text);
+  message(c, text);
   c.term.WAIT(2);
   if (s.ExitLevel == 0) s.ExitLevel = 1;
-  s.MessageText = "CONVERT";
-  status(c);
+  status(c, "CONVERT", false);
 }
 
 // How many member files the new archive must hold: the upload's own, or 1 for a single
@@ -94,11 +92,9 @@ void take_over(Checker& c, const std::string& old_path) {
   c.platform.files.remove(old_path);
   s.UploadPath = s.UploadDir + "\\" + s.UploadName;
   if (c.colour()) c.term.PRINTAT(16, 23, "\x1b[1;44;33m" + s.UploadName + "\x1b[1;0m");
-  s.MessageText = "`Upload Converted to }" + s.UploadName;
-  message(c);
+  message(c, "`Upload Converted to }" + s.UploadName);
   s.UploadExt = s.UploadName.substr(s.UploadName.find('.') + 1);
-  s.MessageText = "CONVERT";
-  status(c);
+  status(c, "CONVERT", s.ExitLevel == 0);
 }
 
 }  // namespace
@@ -114,13 +110,11 @@ void do_convert(Checker& c) {
   }
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
-  s.MessageText = "`Converting }" + s.UploadName + "` to }" + target + "` Format";
-  message(c);
+  message(c, "`Converting }" + s.UploadName + "` to }" + target + "` Format");
   const std::string old_path = s.UploadDir + "\\" + s.UploadName;
   s.UploadName = base_of(s.UploadName) + "." + new_extension(s.UploadExt, target);
   if (!ExtInList(kConvertKinds, s.UploadExt)) plain_run(c, "COPY " + s.UploadPath + s.NulSuffix);
-  ToolPrefix(s, ArchiveOp::Create, target);
-  s.ToolCommand += s.UploadName;
+  const std::string pack = ToolPrefix(s, ArchiveOp::Create, target) + s.UploadName;
   s.ConvertTo = target;
 
   const std::string made = s.WorkDir + "\\" + s.UploadName;
@@ -130,8 +124,7 @@ void do_convert(Checker& c) {
   }
   const bool lzh = tool_writes_over_screen(target);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
-  s.MessageText = s.ToolCommand + s.NulSuffix;
-  dobat(c);
+  dobat(c, pack + s.NulSuffix);
   if (lzh) redraw_locally(c);
   if (s.ExitLevel != 0) {
     return fail(c, "PKZIP Error " + std::to_string(s.ExitLevel) + ". Could Not Make Archive.");

@@ -21,10 +21,10 @@ std::string signed_number(int n) {
   c.term.ANSIONLY("\x1b[0;31m");
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText =
+  const std::string text =
       s.UploadExt + " Error:" + signed_number(s.ExitLevel) + "  Test Failed: Archive is Corrupt!";
-  report(c);
-  message(c);
+  report(c, text);
+  message(c, text);
   bad(c);
 }
 
@@ -39,21 +39,17 @@ void crc(Checker& c) {
   }
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
-  s.MessageText = "`Testing }" + s.UploadExt + "` Archive Integrity";
-  message(c);
-  ToolPrefix(s, ArchiveOp::Test, s.UploadExt);
+  message(c, "`Testing }" + s.UploadExt + "` Archive Integrity");
+  const std::string prefix = ToolPrefix(s, ArchiveOp::Test, s.UploadExt);
   bool lzh = tool_writes_over_screen(s.UploadExt);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
-  s.MessageText = s.ToolCommand + s.UploadPath + s.NulSuffix;
-  dobat(c);
+  dobat(c, prefix + s.UploadPath + s.NulSuffix);
   if (lzh) refresh(c);
   if (s.ExitLevel != 0) corrupt(c);
   c.term.ANSIONLY("\x1b[0;32m");
   WORKING(c);
-  s.MessageText = "`Archive Passed }CRC` Integrity Test";
-  message(c);
-  s.MessageText = "CRC";
-  status(c);
+  message(c, "`Archive Passed }CRC` Integrity Test");
+  status(c, "CRC", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

@@ -84,7 +84,7 @@ std::optional<size_t> upload_members(Checker& c) {
 bool delete_from_upload(Checker& c, const Picture& picture) {
   RunState& s = c.state;
   bool lzh = tool_writes_over_screen(s.UploadExt);
-  ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
+  const std::string remove = ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   std::string names = " " + picture.name;
   std::string list = s.WorkDir + "\\" + std::string(kDeleteList);
   if (picture.word != picture.name) {
@@ -93,7 +93,7 @@ bool delete_from_upload(Checker& c, const Picture& picture) {
   }
   std::optional<size_t> before = upload_members(c);
   if (lzh) clear_text_window(c);
-  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
+  std::optional<int> code = plain_run(c, remove + s.UploadPath + names + s.NulSuffix);
   if (lzh) refresh(c);
   if (picture.word != picture.name) c.platform.files.remove(list);
   std::optional<size_t> after = upload_members(c);
@@ -107,8 +107,7 @@ bool testgif(Checker& c, const Picture& picture, bool is_upload) {
   c.session.CurrentRoutine = "testgif";
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
-  s.MessageText = "`Testing: }" + shown(picture.name);
-  message(c);
+  message(c, "`Testing: }" + shown(picture.name));
   std::string command = "GIFTEST ";
   if (is_upload) {
     // Without a description file named by UPDESC= there is nowhere to add the resolution,
@@ -118,30 +117,29 @@ bool testgif(Checker& c, const Picture& picture, bool is_upload) {
     }
     command += s.UploadDir + "\\";
   }
-  s.MessageText = command + picture.word + s.NulSuffix;
-  dobat(c);
+  dobat(c, command + picture.word + s.NulSuffix);
   if (s.ExitLevel == 0 || s.ExitLevel == 10) {
     c.term.ANSIONLY("\x1b[0;32m");
     WORKING(c);
-    s.MessageText = "GIF Integrity: }GOOD      ";
+    std::string text = "GIF Integrity: }GOOD      ";
     if (s.ExitLevel == 10) {
-      s.MessageText += "{ (Compressed with GIFLITE)";
+      text += "{ (Compressed with GIFLITE)";
       s.ExitLevel = 0;
     }
-    message(c);
+    message(c, text);
     c.term.WAIT(1);
     return true;
   }
   c.term.ANSIONLY("\x1b[0;31m");
   WORKING(c);
-  s.MessageText = "}GIF Integrity: ^BAD {(Deleting " + shown(picture.name) + ")";
-  report(c);
-  message(c);
+  const std::string deleting = "}GIF Integrity: ^BAD {(Deleting " + shown(picture.name) + ")";
+  report(c, deleting);
+  message(c, deleting);
   if (is_upload) bad(c);
   if (delete_from_upload(c, picture)) return true;
-  s.MessageText = "}GIF Integrity: ^BAD {(Could Not Delete " + shown(picture.name) + ")";
-  report(c);
-  message(c);
+  const std::string kept = "}GIF Integrity: ^BAD {(Could Not Delete " + shown(picture.name) + ")";
+  report(c, kept);
+  message(c, kept);
   return false;
 }
 
@@ -151,13 +149,11 @@ bool unpack_pictures(Checker& c) {
   bool lzh = tool_writes_over_screen(s.UploadExt);
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
-  s.MessageText = "`Looking for }GIF` Files in }" + s.UploadName;
-  message(c);
-  ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
+  message(c, "`Looking for }GIF` Files in }" + s.UploadName);
+  const std::string unpack = ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
   clearwork(c);
   if (lzh) clear_text_window(c);
-  s.MessageText = s.ToolCommand + s.UploadPath + " *.GIF " + s.WorkDir + s.NulSuffix;
-  dobat(c);
+  dobat(c, unpack + s.UploadPath + " *.GIF " + s.WorkDir + s.NulSuffix);
   if (lzh) refresh(c);
   return s.ExitLevel == 0;
 }
@@ -176,9 +172,8 @@ void gif(Checker& c) {
   } else if (!unpack_pictures(c)) {
     c.term.ANSIONLY("\x1b[0;32m");
     WORKING(c);
-    s.MessageText = "`No }GIF` Files Found.";
     s.ExitLevel = 1;
-    message(c);
+    message(c, "`No }GIF` Files Found.");
   } else {
     // In directory-search order; the cell shows how the last picture did, and stays grey
     // when a bad one is still in the upload.
@@ -188,8 +183,7 @@ void gif(Checker& c) {
     }
     if (bad_picture_kept) s.ExitLevel = 1;
   }
-  s.MessageText = "GIF";
-  status(c);
+  status(c, "GIF", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

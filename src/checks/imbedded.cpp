@@ -22,26 +22,22 @@ namespace {
   c.term.ANSIONLY("\x1b[0;31m");
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText = failure;
-  report(c);
-  message(c);
-  s.MessageText = label;
-  status(c);
+  report(c, failure);
+  message(c, failure);
+  status(c, label, s.ExitLevel == 0);
   bad(c);
 }
 
 void show_green(Checker& c, const std::string& text) {
   c.term.ANSIONLY("\x1b[0;32m");
   WORKING(c);
-  c.state.MessageText = text;
-  message(c);
+  message(c, text);
 }
 
 void show_busy(Checker& c, const std::string& text) {
   c.term.ANSIONLY(c.state.BusyColour);
   WORKING(c);
-  c.state.MessageText = text;
-  message(c);
+  message(c, text);
 }
 
 // The archives of the upload's own format that were unpacked; true when they were found and
@@ -50,22 +46,20 @@ bool nested_archives(Checker& c, bool lzh) {
   RunState& s = c.state;
   const std::string& ext = s.UploadExt;
   show_busy(c, "`Searching For Imbedded }." + ext + "` files.");
-  ToolPrefix(s, ArchiveOp::ExtractOver, ext);
+  const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, ext);
   clearwork(c);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
-  s.MessageText = s.ToolCommand + s.UploadPath + " *." + ext + s.NulSuffix;
-  dobat(c);
+  dobat(c, unpack + s.UploadPath + " *." + ext + s.NulSuffix);
   if (s.ExitLevel != 0) {  // nothing with that extension
     show_green(c, "`No Imbedded }" + ext + "` Files Found.");
     c.term.WAIT(1);
     return false;
   }
   show_busy(c, "`Testing }." + ext + "` Files.");
-  ToolPrefix(s, ArchiveOp::Test, ext);
+  const std::string test = ToolPrefix(s, ArchiveOp::Test, ext);
   if (lzh) clear_text_window(c);
   // One command tests every unpacked archive of that extension in the work directory.
-  s.MessageText = s.ToolCommand + "*." + ext + s.NulSuffix;
-  dobat(c);
+  dobat(c, test + "*." + ext + s.NulSuffix);
   if (s.ExitLevel != 0) reject(c, "Imbedded " + ext + " File Integrity is Bad.", "IMB");
   show_green(c, "`Imbedded }" + ext + "` File Integrity is {Good");
   return true;
@@ -74,24 +68,21 @@ bool nested_archives(Checker& c, bool lzh) {
 void disk_images(Checker& c, bool lzh) {
   RunState& s = c.state;
   show_busy(c, "`Searching For Imbedded }.TD0` files");
-  ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
+  const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
   // Unpacked beside the nested archives: the work directory is not emptied here.
-  s.MessageText = s.ToolCommand + s.UploadPath + " *.TD0" + s.NulSuffix;
-  dobat(c);
+  dobat(c, unpack + s.UploadPath + " *.TD0" + s.NulSuffix);
   if (lzh) refresh(c);
   if (s.ExitLevel != 0) {
     show_green(c, "`No Imbedded }.TD0` Files Found.");
     return;
   }
   show_busy(c, "`Testing }.TD0` File.");
-  s.MessageText = "TDCHECK *.TD0" + s.NulSuffix;
-  dobat(c);
+  dobat(c, "TDCHECK *.TD0" + s.NulSuffix);
   if (s.ExitLevel != 0) reject(c, ".TD0 File Integrity is Bad.", "TD0");
   c.term.ANSIONLY("\x1b[0;32m");
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;1;32m");
-  s.MessageText = "TD0 File Integrity is Good";
-  message(c);
+  message(c, "TD0 File Integrity is Good");
 }
 
 }  // namespace
@@ -109,8 +100,7 @@ void imbedded(Checker& c) {
   if (s.TestTd0 == "YES") disk_images(c, lzh);
   // Bright when nested archives passed, or when the last program ended with 0.
   if (good) s.ExitLevel = 0;
-  s.MessageText = "IMB";
-  status(c);
+  status(c, "IMB", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

@@ -44,10 +44,10 @@ void restore_screen(Checker& c) {
 // left visible on the local screen.
 void unpack_upload(Checker& c) {
   RunState& s = c.state;
-  ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
+  const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
   clearwork(c);
   clear_window(c);
-  plain_run(c, s.ToolCommand + s.UploadPath + " *.*");
+  plain_run(c, unpack + s.UploadPath + " *.*");
   clear_window(c);
 }
 
@@ -68,25 +68,25 @@ void failure_colours(Checker& c) {
 [[noreturn]] void infected(Checker& c) {
   RunState& s = c.state;
   failure_colours(c);
+  std::string text;
   if (s.BadFiles != "DELETE") {
-    s.MessageText = move_to_junk(c) ? "Virus Detected! File Moved OFFLINE for Sysop Review."
-                                    : "Virus Detected! File could not be moved OFFLINE.";
+    text = move_to_junk(c) ? "Virus Detected! File Moved OFFLINE for Sysop Review."
+                           : "Virus Detected! File could not be moved OFFLINE.";
   } else {
-    s.MessageText = "Virus Detected! File Exterminated.";  // bad deletes it
+    text = "Virus Detected! File Exterminated.";  // bad deletes it
   }
-  report(c);
-  message(c);
+  report(c, text);
+  message(c, text);
   bad(c);
 }
 
 [[noreturn]] void scanner_failed(Checker& c) {
   RunState& s = c.state;
   failure_colours(c);
-  s.MessageText = "Abnormal Termination of Scan. (Program Error)";
-  report(c);
-  message(c);
-  s.MessageText = "VIRUS";
-  status(c);
+  const std::string text = "Abnormal Termination of Scan. (Program Error)";
+  report(c, text);
+  message(c, text);
+  status(c, "VIRUS", s.ExitLevel == 0);
   if (c.remote()) bad(c);
   // In local mode the sysop sees the failure: no verdict, the remaining checks do not run.
   CLEANUP(c);
@@ -98,18 +98,14 @@ void passed(Checker& c) {
   c.term.ANSIONLY("\x1b[0;32m");
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;1;32m");
-  s.MessageText = "Passed Virus Test";
-  message(c);
-  s.MessageText = "VIRUS";
-  status(c);  // bright for 0, grey for any other passing code
+  message(c, "Passed Virus Test");
+  status(c, "VIRUS", s.ExitLevel == 0);  // bright for 0, grey for any other passing code
 }
 
 void not_scanned(Checker& c) {
-  RunState& s = c.state;
   c.term.ANSIONLY("\x1b[0;33m");
   WORKING(c);
-  s.MessageText = "{No Virus Tester Configured }- Not Scanned";
-  message(c);
+  message(c, "{No Virus Tester Configured }- Not Scanned");
   grey_status(c, "VIRUS");
 }
 
@@ -125,8 +121,7 @@ void scan(Checker& c) {
   }
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
-  s.MessageText = "`Scanning For Known {Viruses";
-  message(c);
+  message(c, "`Scanning For Known {Viruses");
   c.term.ANSIONLY("\x1b[0;36m");
   bool program = same_name(s.UploadExt, "COM") || same_name(s.UploadExt, "EXE");
   bool configured = tester_configured(s.VirusTester);
@@ -141,8 +136,7 @@ void scan(Checker& c) {
     not_scanned(c);
     return;
   }
-  s.MessageText = scanner_command(s, program);
-  dobat(c);
+  dobat(c, scanner_command(s, program));
   restore_screen(c);
   if (s.ExitLevel == 1) infected(c);
   if (s.ExitLevel == 2 || s.ExitLevel == 255) scanner_failed(c);

@@ -54,8 +54,7 @@ void size_file_list(Checker& c) {
   std::string pattern = ExtInList(kArchiveKinds, s.UploadExt) ? s.WorkDir + "\\*.*"
                                                               : s.UploadDir + "\\" + s.UploadName;
   size_t count = c.platform.files.find(pattern).size();
-  s.FileCount = count == 0 ? 1 : static_cast<int>(count);
-  s.FileList.assign(static_cast<size_t>(s.FileCount), DosDirEntry{0, 0, 0, 0, {}});
+  s.FileList.assign(count == 0 ? 1 : count, DosDirEntry{0, 0, 0, 0, {}});
 }
 
 }  // namespace
