@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/text_helpers.h"
+#include "checker/failure.h"
 #include "checker/local_output.h"
 #include "checker/progress_layout.h"
 #include "checker/tool_commands.h"
@@ -70,6 +71,29 @@ void status(Checker& c, std::string_view label, bool passed) {
 void grey_status(Checker& c, const char* label) {
   c.state.ExitLevel = 1;
   status(c, label, false);
+}
+
+void announce(Checker& c, std::string_view text) {
+  c.term.ANSIONLY(c.state.BusyColour);
+  WORKING(c);
+  message(c, text);
+}
+
+void passed(Checker& c, std::string_view text, std::string_view label) {
+  c.term.ANSIONLY("\x1b[0;32m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;32m");
+  message(c, text);
+  status(c, label, c.state.ExitLevel == 0);
+}
+
+void rejected(Checker& c, std::string_view text, std::string_view label) {
+  c.term.ANSIONLY("\x1b[0;31m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;31m");
+  report(c, text);
+  message(c, text);
+  if (!label.empty()) status(c, label, false);
 }
 
 void WORKING(Checker& c) {

@@ -31,6 +31,17 @@ void message(Checker& c, std::string_view text);
 void status(Checker& c, std::string_view label, bool passed);
 /// The grey cell of a check that did not apply or did not pass: ExitLevel 1, then `status`.
 void grey_status(Checker& c, const char* label);
+
+// What every check shows: its start, its success, its rejection.
+
+/// The start of a piece of work: the activity blocks in the busy colour, then the text.
+void announce(Checker& c, std::string_view text);
+/// A check that passed: green blocks, the text in bright green, then the check's cell
+/// (bright when ExitLevel is 0, grey for a pass with a tool's warning code).
+void passed(Checker& c, std::string_view text, std::string_view label);
+/// A rejection: red blocks, the text in bright red, recorded in ERRORS.RPT and shown; then
+/// the check's grey cell, when a label is given. The caller goes on to `bad`.
+void rejected(Checker& c, std::string_view text, std::string_view label = {});
 /// The five activity blocks, in the colour sent just before (colour mode only).
 void WORKING(Checker& c);
 /// The work directory, the work drive's free space and the duplicate-check batch file, on

@@ -13,19 +13,28 @@ char drive_letter(const std::string& drive_text) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(drive_text.at(0))));
 }
 
+// The caller should see the progress text before a tool that may take a while.
+void show_before_tool(Checker& c) {
+  c.platform.screen.present();
+  if (c.platform.port.is_open()) c.platform.port.flush();
+}
+
 }  // namespace
 
 int dobat(Checker& c, const std::string& command) {
   std::string caller = c.session.CurrentRoutine;
   c.session.CurrentRoutine = "dobat";
-  // The caller should see the progress text before a tool that may take a while.
-  c.platform.screen.present();
-  if (c.platform.port.is_open()) c.platform.port.flush();
+  show_before_tool(c);
   std::optional<int> code = c.platform.interpreter.run(command);
   if (code) c.state.CaughtExitCode = static_cast<int16_t>(*code & 0xFF);
   c.state.ExitLevel = c.state.CaughtExitCode;
   c.session.CurrentRoutine = caller;
   return c.state.ExitLevel;
+}
+
+std::optional<int> plain_run(Checker& c, const std::string& command) {
+  show_before_tool(c);
+  return c.platform.interpreter.run(command);
 }
 
 void clearwork(Checker& c) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "checker/checker.h"
@@ -16,6 +17,12 @@ namespace upsift {
 /// that ended, or the previous code when no program ran, and that is also the answer.
 /// Restores CurrentRoutine on return, the only routine that does.
 int dobat(Checker& c, const std::string& command);
+
+/// A plain run: the command line handed to the command interpreter without the exit-code
+/// catcher. The check waits for it; ExitLevel keeps its value. The checks that change the
+/// upload look at the answer (the exit code of the first program that ended, nothing when
+/// no program ran), so that a change that did not happen is never shown as done.
+std::optional<int> plain_run(Checker& c, const std::string& command);
 
 /// Deletes every file in WorkDir. The marker file X123 is made first so that the delete
 /// always finds a file. Subdirectories stay.

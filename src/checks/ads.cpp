@@ -9,7 +9,6 @@
 // The removal is shown as done only when the archiver answered 0, the upload still reads as
 // an archive and the same listing finds none of the names any more; otherwise the caller is
 // told it could not be done and the cell stays grey.
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"

@@ -107,11 +107,7 @@ void cdromcheck(Checker& c) {
   if (has_batch && batch_finds_duplicate(c, batch)) duplicate(c);
   if (count > 0 && lists_find_duplicate(c, count)) duplicate(c);
   c.term.WAIT(2);
-  c.term.ANSIONLY("\x1b[0;32m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;32m");
-  message(c, "No Duplicate Files Found.");
-  status(c, "DUPES", s.ExitLevel == 0);
+  passed(c, "No Duplicate Files Found.", "DUPES");
 }
 
 }  // namespace upsift

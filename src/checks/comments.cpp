@@ -5,8 +5,8 @@
 // does the work. The change is shown as done only when RECOM answered 0 and the upload's
 // comment reads back as the board's text (or empty); otherwise the caller is told it could
 // not be done and the cell stays grey. The check never rejects an upload.
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_runner.h"
 #include "checks/checks.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
@@ -31,10 +31,8 @@ void comments(Checker& c) {
     grey_status(c, "COMMENT");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Removing }ZIP` Comments");  // shown whatever the setting says
-  if (s.AddZipComments != "YES") return;   // and then no cell at all
+  announce(c, "`Removing }ZIP` Comments");  // shown whatever the setting says
+  if (s.AddZipComments != "YES") return;    // and then no cell at all
   const std::string comment = c.session.KorvaneDir + "COMMENT";
   const bool replace = !NOFILE(c.platform.files, comment);
   bool done;

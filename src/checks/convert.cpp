@@ -13,7 +13,6 @@
 
 #include "checker/failure.h"
 #include "checker/local_output.h"
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
@@ -108,9 +107,7 @@ void do_convert(Checker& c) {
     grey_status(c, "CONVERT");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Converting }" + s.UploadName + "` to }" + target + "` Format");
+  announce(c, "`Converting }" + s.UploadName + "` to }" + target + "` Format");
   const std::string old_path = s.UploadDir + "\\" + s.UploadName;
   s.UploadName = base_of(s.UploadName) + "." + new_extension(s.UploadExt, target);
   if (!ExtInList(kConvertKinds, s.UploadExt)) plain_run(c, "COPY " + s.UploadPath + s.NulSuffix);

@@ -18,13 +18,8 @@ std::string signed_number(int n) {
 
 [[noreturn]] void corrupt(Checker& c) {
   RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  const std::string text =
-      s.UploadExt + " Error:" + signed_number(s.ExitLevel) + "  Test Failed: Archive is Corrupt!";
-  report(c, text);
-  message(c, text);
+  rejected(c, s.UploadExt + " Error:" + signed_number(s.ExitLevel) +
+                  "  Test Failed: Archive is Corrupt!");
   bad(c);
 }
 
@@ -37,9 +32,7 @@ void crc(Checker& c) {
     grey_status(c, "CRC");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Testing }" + s.UploadExt + "` Archive Integrity");
+  announce(c, "`Testing }" + s.UploadExt + "` Archive Integrity");
   const std::string prefix = ToolPrefix(s, ArchiveOp::Test, s.UploadExt);
   bool lzh = tool_writes_over_screen(s.UploadExt);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen

@@ -6,9 +6,9 @@
 // so FILE_ID.DIZ wins when both are there. The check never rejects an upload.
 #include "checks/diz.h"
 #include "checker/local_output.h"
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
+#include "checker/tool_runner.h"
 #include "checks/checks.h"
 #include "checks/format_diz.h"
 #include "terminal/dos_names.h"
@@ -85,9 +85,7 @@ void diz(Checker& c) {
     return;
   }
   s.ExitLevel = 0;
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Checking for }FILE_ID.DIZ `or} DESC.SDI");
+  announce(c, "`Checking for }FILE_ID.DIZ `or} DESC.SDI");
   c.term.WAIT(2);
   remove_if_there(files, s.UploadDir + "\\FILE_ID.DIZ");
   remove_if_there(files, s.UploadDir + "\\DESC.SDI");

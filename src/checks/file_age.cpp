@@ -54,13 +54,7 @@ uint16_t newest_date(Checker& c, const std::string& pattern) {
 [[noreturn]] void too_old(Checker& c, const std::string& limit_text) {
   RunState& s = c.state;
   s.ExitLevel = 1;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  const std::string text = "Test Failed! File(s) Older than }" + limit_text;
-  report(c, text);
-  message(c, text);
-  status(c, "DATE", s.ExitLevel == 0);
+  rejected(c, "Test Failed! File(s) Older than }" + limit_text, "DATE");
   c.term.WAIT(2);
   bad(c);
 }
@@ -104,9 +98,7 @@ void test_age(Checker& c) {
   s.ExitLevel = 0;
   std::string limit_text = month_name(month) + ", " + std::to_string(year) + ".";
   if (!ExtInList(kArchiveKinds, s.UploadExt)) pattern = s.UploadDir + "\\" + s.UploadName;
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Checking if file(s) older than } " + limit_text);
+  announce(c, "`Checking if file(s) older than } " + limit_text);
   uint16_t age_limit = pack_dos_date(year, month, 1);
   uint16_t newest = newest_date(c, pattern);
   if (age_limit > newest) too_old(c, limit_text);

@@ -17,7 +17,6 @@
 
 #include "checker/failure.h"
 #include "checker/local_output.h"
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
@@ -105,9 +104,7 @@ bool delete_from_upload(Checker& c, const Picture& picture) {
 bool testgif(Checker& c, const Picture& picture, bool is_upload) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "testgif";
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Testing: }" + shown(picture.name));
+  announce(c, "`Testing: }" + shown(picture.name));
   std::string command = "GIFTEST ";
   if (is_upload) {
     // Without a description file named by UPDESC= there is nowhere to add the resolution,
@@ -147,9 +144,7 @@ bool testgif(Checker& c, const Picture& picture, bool is_upload) {
 bool unpack_pictures(Checker& c) {
   RunState& s = c.state;
   bool lzh = tool_writes_over_screen(s.UploadExt);
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Looking for }GIF` Files in }" + s.UploadName);
+  announce(c, "`Looking for }GIF` Files in }" + s.UploadName);
   const std::string unpack = ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
   clearwork(c);
   if (lzh) clear_text_window(c);

@@ -18,13 +18,7 @@ namespace upsift {
 namespace {
 
 [[noreturn]] void reject(Checker& c, const std::string& failure, const char* label) {
-  RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  report(c, failure);
-  message(c, failure);
-  status(c, label, s.ExitLevel == 0);
+  rejected(c, failure, label);
   bad(c);
 }
 
@@ -34,18 +28,12 @@ void show_green(Checker& c, const std::string& text) {
   message(c, text);
 }
 
-void show_busy(Checker& c, const std::string& text) {
-  c.term.ANSIONLY(c.state.BusyColour);
-  WORKING(c);
-  message(c, text);
-}
-
 // The archives of the upload's own format that were unpacked; true when they were found and
 // passed their test.
 bool nested_archives(Checker& c, bool lzh) {
   RunState& s = c.state;
   const std::string& ext = s.UploadExt;
-  show_busy(c, "`Searching For Imbedded }." + ext + "` files.");
+  announce(c, "`Searching For Imbedded }." + ext + "` files.");
   const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, ext);
   clearwork(c);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
@@ -55,7 +43,7 @@ bool nested_archives(Checker& c, bool lzh) {
     c.term.WAIT(1);
     return false;
   }
-  show_busy(c, "`Testing }." + ext + "` Files.");
+  announce(c, "`Testing }." + ext + "` Files.");
   const std::string test = ToolPrefix(s, ArchiveOp::Test, ext);
   if (lzh) clear_text_window(c);
   // One command tests every unpacked archive of that extension in the work directory.
@@ -67,7 +55,7 @@ bool nested_archives(Checker& c, bool lzh) {
 
 void disk_images(Checker& c, bool lzh) {
   RunState& s = c.state;
-  show_busy(c, "`Searching For Imbedded }.TD0` files");
+  announce(c, "`Searching For Imbedded }.TD0` files");
   const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
   // Unpacked beside the nested archives: the work directory is not emptied here.
   dobat(c, unpack + s.UploadPath + " *.TD0" + s.NulSuffix);
@@ -76,7 +64,7 @@ void disk_images(Checker& c, bool lzh) {
     show_green(c, "`No Imbedded }.TD0` Files Found.");
     return;
   }
-  show_busy(c, "`Testing }.TD0` File.");
+  announce(c, "`Testing }.TD0` File.");
   dobat(c, "TDCHECK *.TD0" + s.NulSuffix);
   if (s.ExitLevel != 0) reject(c, ".TD0 File Integrity is Bad.", "TD0");
   c.term.ANSIONLY("\x1b[0;32m");

@@ -8,7 +8,6 @@
 // run ends without a verdict. Every other code passes. With no tester configured nothing is
 // scanned and the cell stays grey; the archive is still unpacked for the later checks.
 #include "checker/failure.h"
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
@@ -67,7 +66,7 @@ void failure_colours(Checker& c) {
 
 [[noreturn]] void infected(Checker& c) {
   RunState& s = c.state;
-  failure_colours(c);
+  failure_colours(c);  // before the move, whose COPY may show on the local screen
   std::string text;
   if (s.BadFiles != "DELETE") {
     text = move_to_junk(c) ? "Virus Detected! File Moved OFFLINE for Sysop Review."
@@ -81,25 +80,11 @@ void failure_colours(Checker& c) {
 }
 
 [[noreturn]] void scanner_failed(Checker& c) {
-  RunState& s = c.state;
-  failure_colours(c);
-  const std::string text = "Abnormal Termination of Scan. (Program Error)";
-  report(c, text);
-  message(c, text);
-  status(c, "VIRUS", s.ExitLevel == 0);
+  rejected(c, "Abnormal Termination of Scan. (Program Error)", "VIRUS");
   if (c.remote()) bad(c);
   // In local mode the sysop sees the failure: no verdict, the remaining checks do not run.
   CLEANUP(c);
   c.term.LEAVE();
-}
-
-void passed(Checker& c) {
-  RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;32m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;32m");
-  message(c, "Passed Virus Test");
-  status(c, "VIRUS", s.ExitLevel == 0);  // bright for 0, grey for any other passing code
 }
 
 void not_scanned(Checker& c) {
@@ -119,9 +104,7 @@ void scan(Checker& c) {
     grey_status(c, "VIRUS");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  message(c, "`Scanning For Known {Viruses");
+  announce(c, "`Scanning For Known {Viruses");
   c.term.ANSIONLY("\x1b[0;36m");
   bool program = same_name(s.UploadExt, "COM") || same_name(s.UploadExt, "EXE");
   bool configured = tester_configured(s.VirusTester);
@@ -140,7 +123,7 @@ void scan(Checker& c) {
   restore_screen(c);
   if (s.ExitLevel == 1) infected(c);
   if (s.ExitLevel == 2 || s.ExitLevel == 255) scanner_failed(c);
-  passed(c);
+  passed(c, "Passed Virus Test", "VIRUS");  // bright for 0, grey for any other passing code
 }
 
 }  // namespace upsift
