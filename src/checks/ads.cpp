@@ -33,7 +33,8 @@ void finish(Checker& c, const char* text, bool done = true) {
 bool adverts_gone(Checker& c, const std::string& listing) {
   RunState& s = c.state;
   ArchiveCensus* census = c.platform.census;
-  if (census == nullptr || !census->member_count(s.UploadPath, s.UploadExt)) return false;
+  if (census == nullptr || !census->member_count(s.UploadPath, census_reader(s.UploadExt)))
+    return false;
   return dobat(c, listing) != 0;
 }
 
@@ -45,7 +46,7 @@ void ads(Checker& c) {
   s.ExitLevel = 0;
   const std::string list = c.session.KorvaneDir + "UPSIFT\\BBSADS";
   const std::string tail = std::string(list_marker(s.UploadExt)) + list;
-  if (!ExtInList(kAdvertKinds, s.UploadExt) || NOFILE(c.platform.files, list)) {
+  if (!takes_adverts(s.UploadExt) || NOFILE(c.platform.files, list)) {
     grey_status(c, "AD");
     return;
   }

@@ -69,9 +69,9 @@ void fail(Checker& c, const std::string& text) {
 // file. Nothing when the upload cannot be counted.
 std::optional<size_t> expected_members(Checker& c, const std::string& old_path) {
   const RunState& s = c.state;
-  if (!ExtInList(kConvertKinds, s.UploadExt)) return 1;
+  if (!is_archive(s.UploadExt)) return 1;
   if (c.platform.census == nullptr) return std::nullopt;
-  return c.platform.census->member_count(old_path, upper_name(s.UploadExt));
+  return c.platform.census->member_count(old_path, census_reader(s.UploadExt));
 }
 
 // True when the copy in the upload directory is the whole new archive.
@@ -81,7 +81,7 @@ bool copy_is_whole(Checker& c, const std::string& made, const std::string& copy,
   if (!expected || c.platform.census == nullptr) return false;
   if (!files.can_open(made) || !files.can_open(copy)) return false;
   if (files.file_length(copy) != files.file_length(made)) return false;
-  return c.platform.census->member_count(copy, target) == expected;
+  return c.platform.census->member_count(copy, census_reader(target)) == expected;
 }
 
 // The new archive replaces the upload.
@@ -110,7 +110,7 @@ void do_convert(Checker& c) {
   announce(c, "`Converting }" + s.UploadName + "` to }" + target + "` Format");
   const std::string old_path = s.UploadDir + "\\" + s.UploadName;
   s.UploadName = base_of(s.UploadName) + "." + new_extension(s.UploadExt, target);
-  if (!ExtInList(kConvertKinds, s.UploadExt)) plain_run(c, "COPY " + s.UploadPath + s.NulSuffix);
+  if (!is_archive(s.UploadExt)) plain_run(c, "COPY " + s.UploadPath + s.NulSuffix);
   const std::string pack = ToolPrefix(s, ArchiveOp::Create, target) + s.UploadName;
   s.ConvertTo = target;
 

@@ -28,7 +28,7 @@ std::string signed_number(int n) {
 void crc(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "CRC";
-  if (!ExtInList(kArchiveKinds, s.UploadExt)) {
+  if (!is_archive(s.UploadExt)) {
     grey_status(c, "CRC");
     return;
   }

@@ -80,7 +80,7 @@ void diz(Checker& c) {
   RunState& s = c.state;
   DosFileSystem& files = c.platform.files;
   c.session.CurrentRoutine = "DIZ";
-  if (!ExtInList(kArchiveKinds, s.UploadExt) || s.ExtractDiz == "NO") {
+  if (!is_archive(s.UploadExt) || s.ExtractDiz == "NO") {
     grey_status(c, "DIZ");
     return;
   }

@@ -97,7 +97,7 @@ void test_age(Checker& c) {
   }
   s.ExitLevel = 0;
   std::string limit_text = month_name(month) + ", " + std::to_string(year) + ".";
-  if (!ExtInList(kArchiveKinds, s.UploadExt)) pattern = s.UploadDir + "\\" + s.UploadName;
+  if (!is_archive(s.UploadExt)) pattern = s.UploadDir + "\\" + s.UploadName;
   announce(c, "`Checking if file(s) older than } " + limit_text);
   uint16_t age_limit = pack_dos_date(year, month, 1);
   uint16_t newest = newest_date(c, pattern);

@@ -76,7 +76,7 @@ Picture picture_in_work_dir(Checker& c, const std::string& name) {
 std::optional<size_t> upload_members(Checker& c) {
   ArchiveCensus* census = c.platform.census;
   if (census == nullptr) return std::nullopt;
-  return census->member_count(c.state.UploadPath, c.state.UploadExt);
+  return census->member_count(c.state.UploadPath, census_reader(c.state.UploadExt));
 }
 
 // Deletes the picture from the upload; true when the upload holds fewer members after it.
@@ -158,11 +158,11 @@ bool unpack_pictures(Checker& c) {
 void gif(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "gif";
-  if (!ExtInList(kGifKinds, s.UploadExt) || s.TestGif == "NO") {
+  if ((!is_archive(s.UploadExt) && !is_picture(s.UploadExt)) || s.TestGif == "NO") {
     grey_status(c, "GIF");
     return;
   }
-  if (same_name(s.UploadExt, "GIF")) {
+  if (is_picture(s.UploadExt)) {
     testgif(c, Picture{s.UploadName, s.UploadName}, true);
   } else if (!unpack_pictures(c)) {
     c.term.ANSIONLY("\x1b[0;32m");

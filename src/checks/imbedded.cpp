@@ -78,7 +78,7 @@ void disk_images(Checker& c, bool lzh) {
 void imbedded(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "imbedded";
-  if (!ExtInList(kArchiveKinds, s.UploadExt)) {
+  if (!is_archive(s.UploadExt)) {
     grey_status(c, "IMB");
     return;
   }

@@ -100,13 +100,13 @@ void scan(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "scan";
   s.ExitLevel = 0;
-  if (!ExtInList(kVirusKinds, s.UploadExt)) {
+  if (!is_archive(s.UploadExt) && !is_program(s.UploadExt)) {
     grey_status(c, "VIRUS");
     return;
   }
   announce(c, "`Scanning For Known {Viruses");
   c.term.ANSIONLY("\x1b[0;36m");
-  bool program = same_name(s.UploadExt, "COM") || same_name(s.UploadExt, "EXE");
+  bool program = is_program(s.UploadExt);
   bool configured = tester_configured(s.VirusTester);
   if (!program) {
     unpack_upload(c);

@@ -51,8 +51,8 @@ void plain_banner(Checker& c) {
 // The age test's table: one zero entry per file it will date (at least one).
 void size_file_list(Checker& c) {
   RunState& s = c.state;
-  std::string pattern = ExtInList(kArchiveKinds, s.UploadExt) ? s.WorkDir + "\\*.*"
-                                                              : s.UploadDir + "\\" + s.UploadName;
+  std::string pattern =
+      is_archive(s.UploadExt) ? s.WorkDir + "\\*.*" : s.UploadDir + "\\" + s.UploadName;
   size_t count = c.platform.files.find(pattern).size();
   s.FileList.assign(count == 0 ? 1 : count, DosDirEntry{0, 0, 0, 0, {}});
 }
