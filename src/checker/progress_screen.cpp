@@ -1,8 +1,6 @@
 // The progress display routines.
 #include "checker/progress_screen.h"
 
-#include <cctype>
-
 #include "base/ascii.h"
 #include "base/text_helpers.h"
 #include "checker/failure.h"
@@ -107,8 +105,7 @@ int64_t work_drive_free(Checker& c) {
   const std::string& drive = c.state.WorkDrive;
   if (drive.empty()) return -1;
   try {
-    return c.platform.files.free_bytes(
-        static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
+    return c.platform.files.free_bytes(upper_char(drive[0]));
   } catch (const RunTimeError&) {
     return -1;  // a drive that cannot be read shows -1
   }
@@ -129,11 +126,11 @@ void SYSTAT(Checker& c) {
   local_colour(c, 7);
   local_write(c, COMMAS(work_drive_free(c)));
   local_colour(c, 3);
-  local_line(c, " bytes free");
+  local_line(c.platform.screen, " bytes free");
   if (upper_case(s.DupeBatch).find("NONE") == std::string::npos) {
     local_write(c, "Dupe Check    : ");
     local_colour(c, 7);
-    local_line(c, c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch);
+    local_line(c.platform.screen, c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch);
   }
   local_colour(c, 15);
 }

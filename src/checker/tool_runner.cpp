@@ -1,8 +1,7 @@
 // dobat, clearwork, the work directory and CLEANUP.
 #include "checker/tool_runner.h"
 
-#include <cctype>
-
+#include "base/ascii.h"
 #include "platform/host/run_time_error.h"
 
 namespace upsift {
@@ -10,7 +9,7 @@ namespace upsift {
 namespace {
 
 char drive_letter(const std::string& drive_text) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(drive_text.at(0))));
+  return upper_char(drive_text.at(0));
 }
 
 // The caller should see the progress text before a tool that may take a while.

@@ -31,7 +31,7 @@ bool batch_finds_duplicate(Checker& c, const std::string& batch) {
   RunState& s = c.state;
   clear_text_window(c);
   local_colour(c, 15);
-  local_line(c, "Running : " + batch);
+  local_line(c.platform.screen, "Running : " + batch);
   dobat(c, "CALL " + batch + " " + s.UploadPath);
   // The batch file may have changed the drive and directory; the checks run in WorkDir.
   c.platform.interpreter.run(s.WorkDrive);

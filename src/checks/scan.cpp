@@ -12,6 +12,7 @@
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checks/checks.h"
+#include "door/local_lines.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -25,10 +26,7 @@ bool tester_configured(const std::string& tester) {
 // Clears the local text window, whatever rows it spans now.
 void clear_window(Checker& c) {
   LocalScreen& screen = c.platform.screen;
-  uint8_t attr = static_cast<uint8_t>((screen.attribute() & 0x70) | 0x07);
-  screen.clear_rows(screen.band_top(), screen.band_bottom(), attr);
-  screen.set_cursor(screen.band_top(), 1);
-  screen.present();
+  upsift::clear_window(screen, screen.band_top(), screen.band_bottom(), cleared_attribute(screen));
 }
 
 // The scanners write over the whole local screen: it is cleared and the progress screen
