@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
+#include "base/temp_dir_for_test.h"
 #include "board.h"
 #include "codecs/lzh_archive.h"
 #include "codecs/zip_directory.h"
 #include "content_fixtures.h"
 #include "platform/stand_ins/member_lists.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift::whole_run {
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/temp_dir_for_test.h"
 #include "checker/tool_commands.h"
 #include "platform/host/process.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {
