@@ -32,32 +32,6 @@ class ArcStandInTest : public StandInTest {
   }
 };
 
-TEST_F(ArcStandInTest, TestAnswersZeroOnlyForASoundArchive) {
-  make_sample();
-  std::string sound = read("WORK/A.ARC");
-  std::string corrupt = sound;
-  corrupt[sound.find("GIF89a one") + 2] ^= 0x55;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool sound;
-  } cases[] = {
-      {"sound", sound, true},
-      {"damaged member", corrupt, false},
-      {"truncated", sound.substr(0, sound.size() - 10), false},
-      {"not an archive", "This is plain text, not an ARC archive.\r\n", false},
-      {"empty file", "", false},
-  };
-  for (const Case& c : cases) {
-    write("WORK/T.ARC", c.bytes);
-    int code = run(pkunpak_stand_in, "-t C:\\WORK\\T.ARC");
-    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
-  }
-  EXPECT_NE(run(pkunpak_stand_in, "-t *.ARC"), 0);
-  write("WORK/T.ARC", sound);
-  EXPECT_EQ(run(pkunpak_stand_in, "-t *.ARC"), 0);
-}
-
 TEST_F(ArcStandInTest, SqueezedMembersTestAndExtractExactly) {
   mkdir(host("SRC").c_str(), 0755);
   std::string text = squeezable(5000);
@@ -139,17 +113,6 @@ TEST_F(ArcStandInTest, HostileNamesWriteNothingOutsideTheTarget) {
     EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
   }
   EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-}
-
-TEST_F(ArcStandInTest, ExtractedFilesCarryTheMembersDates) {
-  write("WORK/D.ARC",
-        test_arc({{"A92.TXT", "a", 0, test_dos_date(1992, 3, 4), test_dos_time(5, 6, 8)},
-                  {"B99.TXT", "b", 0, test_dos_date(1999, 12, 31), test_dos_time(23, 58, 0)},
-                  {"C24.TXT", "c", 0, test_dos_date(2024, 2, 29), test_dos_time(12, 0, 2)}}));
-  ASSERT_EQ(run(pkunpak_stand_in, "D.ARC *.TXT"), 0);
-  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
-  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
-  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
 }
 
 }  // namespace

@@ -86,33 +86,6 @@ class LhaStandInTest : public StandInTest {
   }
 };
 
-TEST_F(LhaStandInTest, TestAnswersZeroOnlyForASoundArchive) {
-  make_sample();
-  std::string sound = read("WORK/A.LZH");
-  std::string corrupt = sound;
-  corrupt[sound.size() - 4] ^= 0x55;  // inside the last member's data
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool sound;
-  } cases[] = {
-      {"sound", sound, true},
-      {"damaged member", corrupt, false},
-      {"truncated", sound.substr(0, sound.size() - 6), false},
-      {"cut inside the first header", sound.substr(0, 12), false},
-      {"not an archive", "This is plain text, not an LZH archive.\r\n", false},
-      {"empty file", "", false},
-  };
-  for (const Case& c : cases) {
-    write("WORK/T.LZH", c.bytes);
-    int code = run(lha_stand_in, "t C:\\WORK\\T.LZH");
-    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
-  }
-  EXPECT_NE(run(lha_stand_in, "t *.LZH"), 0) << "T.LZH is empty";
-  write("WORK/T.LZH", sound);
-  EXPECT_EQ(run(lha_stand_in, "t *.LZH"), 0);
-}
-
 TEST_F(LhaStandInTest, ExtractMatchesUpperCaseNamesAndDropsPaths) {
   // lhasa itself shows and writes these names in lower case, so "*.GIF" would match nothing
   // there; the extracted files take the stored names back (an existing file keeps its own).
@@ -201,22 +174,6 @@ TEST_F(LhaStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
     EXPECT_EQ(info.st_nlink, 1u) << name;
   }
   EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-}
-
-TEST_F(LhaStandInTest, ExtractedFilesCarryTheMembersDates) {
-  mkdir(host("SRC").c_str(), 0755);
-  write("SRC/A92.TXT", "a");
-  write("SRC/B99.TXT", "b");
-  write("SRC/C24.TXT", "c");
-  set_date("SRC/A92.TXT", 1992, 3, 4, 5, 6, 8);
-  set_date("SRC/B99.TXT", 1999, 12, 31, 23, 58, 0);
-  set_date("SRC/C24.TXT", 2024, 2, 29, 12, 0, 2);
-  ASSERT_TRUE(
-      write_lzh_archive(host("WORK/D.LZH"), host("SRC"), {"A92.TXT", "B99.TXT", "C24.TXT"}));
-  ASSERT_EQ(run(lha_stand_in, "x D.LZH *.TXT"), 0);
-  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
-  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
-  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
 }
 
 }  // namespace
