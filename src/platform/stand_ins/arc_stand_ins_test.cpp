@@ -95,25 +95,5 @@ TEST_F(ArcStandInTest, CreateTakesLongNamesWithoutAPrompt) {
   EXPECT_FALSE(exists("EMPTY/EMPTY.ARC"));
 }
 
-TEST_F(ArcStandInTest, HostileNamesWriteNothingOutsideTheTarget) {
-  mkdir(host("OUTSIDE").c_str(), 0755);
-  write("OUTSIDE/VICTIM", "original");
-  write("WORK/H.ARC", test_arc({{"../../ESC1", "x"},
-                                {"/tmp/ESC2", "x"},
-                                {"C:\\DRIVE.TX", "drive"},
-                                {"..\\..\\ESC3", "x"},
-                                {"SAFE.TXT", "safe"}}));
-  run(pkunpak_stand_in, "H.ARC *.*");
-  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
-  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
-  EXPECT_FALSE(exists("../ESC1"));
-  for (const std::string& name : names_in("WORK")) {
-    struct stat info;
-    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
-  }
-  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-}
-
 }  // namespace
 }  // namespace upsift::testing

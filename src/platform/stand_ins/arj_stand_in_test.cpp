@@ -84,18 +84,11 @@ TEST_F(ArjStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
   EXPECT_FALSE(exists("EMPTY/EMPTY.ARJ"));
 }
 
-TEST_F(ArjStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
+// Links as arj itself stores them (a symbolic link to a file outside, two hard links)
+// come out as plain files, and the file outside is untouched.
+TEST_F(ArjStandInTest, LinksArjStoredComeOutAsPlainFiles) {
   mkdir(host("OUTSIDE").c_str(), 0755);
   write("OUTSIDE/VICTIM", "original");
-  write("WORK/H.ARJ", test_arj({{"a/../../../ESCAPE1", "x"},
-                                {"../ESCAPE2", "x"},
-                                {host("OUTSIDE/ABSOLUTE"), "x"},
-                                {"C:\\DRIVE.TXT", "drive"},
-                                {"DEVICE", "", 0020666},
-                                {"FIFO", "", 0010666},
-                                {"SAFE.TXT", "safe"}},
-                               2));
-  // Links as arj itself stores them: a symbolic link to the victim and two hard links.
   mkdir(host("MAKE").c_str(), 0755);
   symlink(host("OUTSIDE/VICTIM").c_str(), host("MAKE/LINK").c_str());
   write("MAKE/HARD1", "hard");
@@ -104,7 +97,6 @@ TEST_F(ArjStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
                 .exit_code,
             0);
   remove_tree(host("MAKE"));
-  run(arj_stand_in, "x -y H.ARJ *.*");
   run(arj_stand_in, "e -y L.ARJ *.*");
   EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
   EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
@@ -115,7 +107,6 @@ TEST_F(ArjStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
     EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
     EXPECT_EQ(info.st_nlink, 1u) << name;
   }
-  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What every archiver stand-in promises the checks, over a table of the formats: a test
-// answers 0 only for a sound archive, and extracted files carry the members' stored dates.
+// answers 0 only for a sound archive, extraction writes plain files into the target only,
+// and extracted files carry the members' stored dates.
 // What one format does in its own way is tested in that format's file.
 #include <gtest/gtest.h>
 
@@ -37,11 +38,20 @@ struct Format {
   size_t (*damage_at)(const std::string& sound);
   /// The sample cut short.
   std::string (*truncated)(const std::string& sound);
+  /// Writes WORK/H.<ext>: members named to escape the target (a parent, an absolute path,
+  /// a drive), links and device files where the format can store them, and SAFE.TXT.
+  void (*write_hostile)(StandInContract&);
+  /// The switches that extract every member.
+  const char* extract_all_switch;
+  /// The file the drive-named member lands as, where the format's tool keeps it; nullptr
+  /// where that is not promised.
+  const char* drive_member;
 };
 
 class StandInContract : public StandInTest, public ::testing::WithParamInterface<const Format*> {
  public:
   using StandInTest::host;
+  using StandInTest::read;
   using StandInTest::set_date;
   using StandInTest::write;
 
@@ -98,6 +108,19 @@ const Format kZip = {
     },
     [](const std::string&) -> size_t { return 30 + 7; },  // inside the first member's data
     [](const std::string& sound) { return sound.substr(0, sound.size() / 2); },
+    [](StandInContract& t) {
+      std::string victim = t.host("OUTSIDE/VICTIM");
+      t.write("WORK/H.ZIP", test_zip({{"../../ESCAPE1", "x"},
+                                      {t.host("OUTSIDE/ABSOLUTE"), "x"},
+                                      {"C:\\DRIVE.TXT", "drive"},
+                                      {"LINK", victim, 0120777},
+                                      {"LINK", "written through the link"},
+                                      {"DEVICE", "", 0020666},
+                                      {"FIFO", "", 0010666},
+                                      {"SAFE.TXT", "safe"}}));
+    },
+    "-o",
+    "DRIVE.TXT",
 };
 
 const Format kArj = {
@@ -117,6 +140,18 @@ const Format kArj = {
     },
     [](const std::string& sound) { return sound.find("GIF89a one") + 3; },
     [](const std::string& sound) { return sound.substr(0, sound.size() - 20); },
+    [](StandInContract& t) {
+      t.write("WORK/H.ARJ", test_arj({{"a/../../../ESCAPE1", "x"},
+                                      {"../ESCAPE2", "x"},
+                                      {t.host("OUTSIDE/ABSOLUTE"), "x"},
+                                      {"C:\\DRIVE.TXT", "drive"},
+                                      {"DEVICE", "", 0020666},
+                                      {"FIFO", "", 0010666},
+                                      {"SAFE.TXT", "safe"}},
+                                     2));
+    },
+    "x -y",
+    nullptr,
 };
 
 const Format kLzh = {
@@ -134,6 +169,21 @@ const Format kLzh = {
     write_lzh_files,
     [](const std::string& sound) { return sound.size() - 4; },  // inside the last member's data
     [](const std::string& sound) { return sound.substr(0, sound.size() - 6); },
+    [](StandInContract& t) {
+      std::string outside_dir = t.host("OUTSIDE");
+      for (char& c : outside_dir) c = c == '/' ? '\xFF' : c;
+      t.write(
+          "WORK/H.LZH",
+          raw_lzh_member("..\xFF..\xFF", "ESCAPE1", "x") +
+              raw_lzh_member(outside_dir + "\xFF", "ABSOLUTE", "x") +
+              raw_lzh_member("", "C:\\DRIVE.TXT", "drive") +
+              raw_lzh_member("LINK|" + outside_dir + "\xFF", "VICTIM", "", 0120777, 'U', "-lhd-") +
+              raw_lzh_member("", "LINK", "written through the link") +
+              raw_lzh_member("", "DEVICE", "", 0020666) + raw_lzh_member("", "FIFO", "", 0010666) +
+              raw_lzh_member("", "SAFE.TXT", "safe") + std::string(1, '\0'));
+    },
+    "x",
+    nullptr,
 };
 
 const Format kArc = {
@@ -152,6 +202,15 @@ const Format kArc = {
     },
     [](const std::string& sound) { return sound.find("GIF89a one") + 2; },
     [](const std::string& sound) { return sound.substr(0, sound.size() - 10); },
+    [](StandInContract& t) {
+      t.write("WORK/H.ARC", test_arc({{"../../ESC1", "x"},
+                                      {"/tmp/ESC2", "x"},
+                                      {"C:\\DRIVE.TX", "drive"},
+                                      {"..\\..\\ESC3", "x"},
+                                      {"SAFE.TXT", "safe"}}));
+    },
+    "",
+    nullptr,
 };
 
 TEST_P(StandInContract, TestAnswersZeroOnlyForASoundArchive) {
@@ -195,6 +254,30 @@ TEST_P(StandInContract, ExtractedFilesCarryTheMembersDates) {
   EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
   EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
   EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
+}
+
+// Whatever the members are named or are, extraction writes plain files into the target
+// only: nothing outside it, nothing through a link, no link, device or pipe.
+TEST_P(StandInContract, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
+  const Format& f = *GetParam();
+  mkdir(host("OUTSIDE").c_str(), 0755);
+  write("OUTSIDE/VICTIM", "original");
+  f.write_hostile(*this);
+  run_format(f.extract_all_switch, archive("H") + " *.*");
+  EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
+  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
+  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
+  EXPECT_FALSE(exists("../ESC1"));
+  for (const std::string& name : names_in("WORK")) {
+    struct stat info;
+    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+    EXPECT_EQ(info.st_nlink, 1u) << name;
+  }
+  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
+  if (f.drive_member != nullptr) {
+    EXPECT_EQ(read(std::string("WORK/") + f.drive_member), "drive");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, StandInContract,

@@ -101,32 +101,6 @@ TEST_F(ZipStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
   EXPECT_FALSE(exists("EMPTY/EMPTY.ZIP"));
 }
 
-TEST_F(ZipStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
-  mkdir(host("OUTSIDE").c_str(), 0755);
-  write("OUTSIDE/VICTIM", "original");
-  std::string victim = host("OUTSIDE/VICTIM");
-  write("WORK/H.ZIP", test_zip({{"../../ESCAPE1", "x"},
-                                {host("OUTSIDE/ABSOLUTE"), "x"},
-                                {"C:\\DRIVE.TXT", "drive"},
-                                {"LINK", victim, 0120777},
-                                {"LINK", "written through the link"},
-                                {"DEVICE", "", 0020666},
-                                {"FIFO", "", 0010666},
-                                {"SAFE.TXT", "safe"}}));
-  run(pkunzip_stand_in, "-o H.ZIP *.*");
-  EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
-  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
-  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
-  for (const std::string& name : names_in("WORK")) {
-    struct stat info;
-    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
-    EXPECT_EQ(info.st_nlink, 1u) << name;
-  }
-  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-  EXPECT_EQ(read("WORK/DRIVE.TXT"), "drive");
-}
-
 TEST_F(ZipStandInTest, ExtractionOverTheLimitKeepsNothing) {
   config_.extract_limit_mb = 1;
   std::string big(700 * 1024, 'A');
