@@ -17,7 +17,7 @@ namespace {
 // The readers, by the name a format's row gives its census.
 struct CensusReader {
   std::string_view name;
-  const ArchiveFormat& (*format)();
+  const StandInFormat& (*format)();
 };
 
 constexpr CensusReader kReaders[] = {
@@ -28,7 +28,7 @@ constexpr CensusReader kReaders[] = {
 };
 
 // The name is compared the DOS way: an upload named games.zip is a ZIP.
-const ArchiveFormat* format_named(std::string_view word) {
+const StandInFormat* format_named(std::string_view word) {
   for (const CensusReader& reader : kReaders) {
     if (equal_ignoring_case(reader.name, word)) return &reader.format();
   }
@@ -42,7 +42,7 @@ class StandInCensus : public ArchiveCensus {
 
   std::optional<size_t> member_count(const std::string& dos_path,
                                      std::string_view format) override {
-    const ArchiveFormat* reader = format_named(format);
+    const StandInFormat* reader = format_named(format);
     if (reader == nullptr || !files_.can_open(dos_path)) return std::nullopt;
     // Nothing is shown: a census is the checker's own question, not a tool's output.
     StandInContext context{files_, config_, runner_, nullptr};
