@@ -9,10 +9,10 @@
 
 #include "bench_timing.h"
 
+#include "base/temp_dir_for_test.h"
 #include "image_checks/file_source.h"
 #include "image_checks/gif_check.h"
 #include "image_checks/test_support/gif_writer.h"
-#include "image_checks/test_support/temp_dir.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ bool library_check(const std::string& path) {
 }  // namespace
 
 int main() {
-  upsift::test_support::TempDir dir;
+  upsift::TempDirForTest dir;
   const int side = 4000;
   upsift::test_support::GifWriter gif(side, side, 256);
   gif.image(0, 0, side, side, upsift::test_support::sample_pixels(side, side, 256));

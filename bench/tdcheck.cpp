@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
+#include "base/temp_dir_for_test.h"
 #include "image_checks/file_source.h"
 #include "image_checks/td0_check.h"
 #include "image_checks/test_support/td0_writer.h"
-#include "image_checks/test_support/temp_dir.h"
 
 #include "bench_timing.h"
 
@@ -50,7 +50,7 @@ bool library_check(const std::string& path) {
 int main() {
   using namespace upsift::bench;
   const std::string program = std::string(UPSIFT_BINARY_DIR) + "/upsift-tdcheck";
-  upsift::test_support::TempDir dir;
+  upsift::TempDirForTest dir;
   const double disk_mb = 80 * 2 * 18 * 512 / 1e6;
   for (std::uint8_t version : {21, 11}) {
     auto file = upsift::test_support::write_td0(floppy_144(version));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_dir_for_test.h"
+#include "base/temp_dir_for_test.h"
 #include "program_run.h"
 
 namespace upsift::whole_run {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/temp_dir_for_test.h"
 #include "image_checks/test_support/gif_writer.h"
 #include "image_checks/test_support/td0_writer.h"
-#include "image_checks/test_support/temp_dir.h"
 
 namespace upsift {
 namespace {
@@ -58,7 +58,7 @@ ProgramRun run_program(const std::string& name, std::vector<std::string> args,
 }
 
 TEST(CheckerProgramsTest, TdcheckMatchesTheWildcardWithoutRegardToCase) {
-  test_support::TempDir dir;
+  TempDirForTest dir;
   EXPECT_EQ(run_program("upsift-tdcheck", {"*.TD0"}, dir.path()).exit, 2);
   std::vector<std::uint8_t> lzhuf =
       test_support::write_td0(test_support::sample_image(true, 21, true)).bytes;
@@ -76,7 +76,7 @@ TEST(CheckerProgramsTest, TdcheckMatchesTheWildcardWithoutRegardToCase) {
 }
 
 TEST(CheckerProgramsTest, GiftestExitCodesAndDescription) {
-  test_support::TempDir dir;
+  TempDirForTest dir;
   test_support::GifWriter gif(640, 480, 256);
   gif.extension(0xFF, {"GIFLITE    ", "1"});
   gif.image(0, 0, 640, 480, test_support::sample_pixels(640, 480, 256));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/temp_dir_for_test.h"
 #include "board.h"
 #include "codecs/lzh_archive.h"
 #include "codecs/zip_directory.h"

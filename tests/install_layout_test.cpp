@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/temp_dir_for_test.h"
+#include "base/temp_dir_for_test.h"
 #include "program_run.h"
 
 namespace upsift::whole_run {
@@ -49,9 +49,9 @@ TEST_F(InstallLayoutTest, EverythingLandsInItsPlace) {
     EXPECT_TRUE(tmp.exists(file)) << file;
   }
   if (UPSIFT_MAN_BUILT) {
-    for (const char* page : {"man1/upsift.1.gz", "man1/upsift-cmd.1.gz", "man1/upsift-giftest.1.gz",
-                             "man1/upsift-tdcheck.1.gz", "man1/upsift-sweep.1.gz",
-                             "man5/upsift.toml.5.gz"}) {
+    for (const char* page :
+         {"man1/upsift.1.gz", "man1/upsift-cmd.1.gz", "man1/upsift-giftest.1.gz",
+          "man1/upsift-tdcheck.1.gz", "man1/upsift-sweep.1.gz", "man5/upsift.toml.5.gz"}) {
       EXPECT_TRUE(tmp.exists(std::string("usr/share/man/") + page)) << page;
     }
   }

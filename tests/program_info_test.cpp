@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/temp_dir_for_test.h"
+#include "base/temp_dir_for_test.h"
 #include "program_run.h"
 
 namespace upsift::whole_run {

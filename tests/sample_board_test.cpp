@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/host/process.h"
-#include "platform/temp_dir_for_test.h"
 #include "program_run.h"
 
 namespace upsift::whole_run {

@@ -1,6 +1,7 @@
 // The checks' own command lines for each archive format, run through upsift-cmd with the
 // real tools: create an archive from a directory, test it, extract pictures into the work
-// directory, find and delete advertisements by list file, take the description files.
+// directory, find and delete advertisements by list file, take the description files. The
+// prefixes, list-file markers and description names come from the checks' format table.
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -8,31 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/temp_dir_for_test.h"
+#include "checker/tool_commands.h"
 #include "platform/host/process.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {
 
-struct Prefixes {
-  const char* ext;
-  const char* test;
-  const char* list;  // "" when the format has no listing
-  const char* extract;
-  const char* extract_over;
-  const char* remove;
-  const char* create;
-  const char* list_marker;
-};
+std::string prefix(ArchiveOp op, std::string_view ext) {
+  return tool_prefix(op, ext, false).value_or("");
+}
 
-const Prefixes kFormats[] = {
-    {"ZIP", "PKUNZIP -t ", "PKZIP -v ", "PKUNZIP ", "PKUNZIP -o ", "PKZIP -d ", "PKZIP -a ", " @"},
-    {"ARJ", "ARJ t -y ", "ARJ l -y ", "ARJ e -y ", "ARJ e -y ", "ARJ d -y ", "ARJ a -y ", " !"},
-    {"LZH", "LHA t ", "", "LHA x ", "LHA x ", "LHA d ", "LHA a ", ""},
-    {"ARC", "PKUNPAK -t ", "PKUNPAK -v ", "PKUNPAK ", "PKUNPAK ", "PKPAK -d ", "PKPAK -A ", " @"},
-};
-
-class StandInCommandLines : public ::testing::TestWithParam<Prefixes> {
+class StandInCommandLines : public ::testing::TestWithParam<std::string_view> {
  protected:
   void SetUp() override {
     tmp.mkdir("c/WORK");
@@ -65,32 +53,41 @@ class StandInCommandLines : public ::testing::TestWithParam<Prefixes> {
 };
 
 TEST_P(StandInCommandLines, RunTheChecksCommandLines) {
-  const Prefixes& p = GetParam();
-  const std::string upload = std::string("C:\\SRC\\NEW.") + p.ext;
-  ASSERT_EQ(cmd("C:\\SRC", std::string(p.create) + "NEW." + p.ext + " >NUL"), 0);
-  EXPECT_EQ(cmd("C:\\WORK", p.test + upload + " >NUL"), 0);
-  EXPECT_EQ(cmd("C:\\WORK", p.extract + upload + " *.GIF C:\\WORK\\ >NUL"), 0);
+  const ArchiveFormat& format = *archive_format(GetParam());
+  const std::string ext(format.name);
+  const std::string test = prefix(ArchiveOp::Test, ext);
+  const std::string extract = prefix(ArchiveOp::Extract, ext);
+  const std::string remove = prefix(ArchiveOp::Delete, ext);
+  const std::string upload = "C:\\SRC\\NEW." + ext;
+  ASSERT_EQ(cmd("C:\\SRC", prefix(ArchiveOp::Create, ext) + "NEW." + ext + " >NUL"), 0);
+  EXPECT_EQ(cmd("C:\\WORK", test + upload + " >NUL"), 0);
+  EXPECT_EQ(cmd("C:\\WORK", extract + upload + " *.GIF C:\\WORK\\ >NUL"), 0);
   EXPECT_TRUE(in_work("PIC.GIF"));
-  EXPECT_NE(cmd("C:\\WORK", p.extract_over + upload + " *." + p.ext + " >NUL"), 0);
-  std::string description = p.ext == std::string("ARJ") || p.ext == std::string("LZH")
-                                ? " FILE_ID.DIZ DESC.SDI"
-                                : " FILE_ID.DIZ  DESC.SDI";
-  cmd("C:\\WORK", p.extract + upload + description + " >NUL");
+  EXPECT_NE(cmd("C:\\WORK", prefix(ArchiveOp::ExtractOver, ext) + upload + " *." + ext + " >NUL"),
+            0);
+  cmd("C:\\WORK", extract + upload + std::string(format.diz_names) + " >NUL");
   EXPECT_TRUE(in_work("FILE_ID.DIZ"));
-  if (*p.list != '\0') {
-    std::string tail = upload + p.list_marker + "C:\\UPSIFT\\BBSADS >NUL";
-    EXPECT_EQ(cmd("C:\\WORK", p.list + tail), 0);
-    cmd("C:\\WORK", p.remove + tail);
-    EXPECT_NE(cmd("C:\\WORK", p.list + tail), 0);
+  if (format.adverts) {
+    const std::string list = prefix(ArchiveOp::List, ext);
+    std::string tail = upload + std::string(format.list_marker) + "C:\\UPSIFT\\BBSADS >NUL";
+    EXPECT_EQ(cmd("C:\\WORK", list + tail), 0);
+    cmd("C:\\WORK", remove + tail);
+    EXPECT_NE(cmd("C:\\WORK", list + tail), 0);
   } else {
-    cmd("C:\\WORK", p.remove + upload + " PIC.GIF >NUL");
-    EXPECT_NE(cmd("C:\\WORK", p.extract + upload + " *.GIF C:\\WORK\\ >NUL"), 0);
+    cmd("C:\\WORK", remove + upload + " PIC.GIF >NUL");
+    EXPECT_NE(cmd("C:\\WORK", extract + upload + " *.GIF C:\\WORK\\ >NUL"), 0);
   }
-  EXPECT_EQ(cmd("C:\\WORK", p.test + upload + " >NUL"), 0);
+  EXPECT_EQ(cmd("C:\\WORK", test + upload + " >NUL"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, StandInCommandLines, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return std::string(info.param.ext); });
+std::vector<std::string_view> format_names() {
+  std::vector<std::string_view> names;
+  for (const ArchiveFormat& format : archive_formats()) names.push_back(format.name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, StandInCommandLines, ::testing::ValuesIn(format_names()),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace upsift

@@ -13,9 +13,9 @@
 #include <map>
 #include <thread>
 
+#include "base/temp_dir_for_test.h"
 #include "board.h"
 #include "content_fixtures.h"
-#include "platform/temp_dir_for_test.h"
 #include "program_run.h"
 #include "sweep/sweep_report.h"
 

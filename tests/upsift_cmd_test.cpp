@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/host/process.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "base/temp_dir_for_test.h"
 #include "checker/checker.h"
 #include "platform/dos/failing_dos_file_system.h"
 #include "platform/host/run_time_error.h"
 #include "platform/serial/fake_serial_port.h"
 #include "platform/shell/fake_command_interpreter.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 

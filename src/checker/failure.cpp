@@ -34,11 +34,11 @@ void delete_upload(Checker& c) {
   RunState& s = c.state;
   if (delete_file(c.platform.files, s.UploadPath)) {
     c.term.CPRINT("{  " + s.UploadName + " Deleted", 0, 1);
+    report(c, "");
   } else {
     c.term.CPRINT("{  " + s.UploadName + " ^Not Deleted", 0, 1);
-    s.MessageText = "Could not be deleted";
+    report(c, "Could not be deleted");
   }
-  report(c);
 }
 
 std::string junk_path(const RunState& s) {
@@ -93,34 +93,32 @@ void move_upload(Checker& c, bool exists) {
   bool moved = exists ? move_to_junk(c) : !s.JunkName.empty();
   if (!exists && !moved) return;
   c.term.NEWLINES(1);
-  if (moved) {
-    if (s.JunkName == s.UploadName) {
-      c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);
-    } else {
-      c.term.CPRINT(
-          "`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review as `" + s.JunkName + "*`.", 0,
-          1);
-      s.MessageText = "Moved to " + s.JunkDir + "\\" + s.JunkName;
-    }
-  } else {
+  if (!moved) {
     c.term.CPRINT("^" + s.UploadPath + "*^ could not be moved OFFLINE and stays where it is.", 0,
                   1);
-    s.MessageText = "Could not be moved to " + s.JunkDir;
+    report(c, "Could not be moved to " + s.JunkDir);
+  } else if (s.JunkName == s.UploadName) {
+    c.term.CPRINT("`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review.", 0, 1);
+    report(c, "");
+  } else {
+    c.term.CPRINT(
+        "`" + s.UploadPath + "*` moved `OFFLINE*` for Sysop Review as `" + s.JunkName + "*`.", 0,
+        1);
+    report(c, "Moved to " + s.JunkDir + "\\" + s.JunkName);
   }
-  report(c);
 }
 
 }  // namespace
 
-void report(Checker& c) {
+void report(Checker& c, std::string_view text) {
   c.session.CurrentRoutine = "report";
   c.state.FailureReported = true;
   LocalDateTime now = c.platform.clock.now();
   RunState& s = c.state;
-  if (s.RejectReason.empty()) s.RejectReason = s.MessageText;
+  if (s.RejectReason.empty()) s.RejectReason = std::string(text);
   std::string record = c.session.FirstName + " " + c.session.LastName + " on " + date_text(now) +
                        " at " + time_text(now) + "\r\n" + "Upload attempt for " + s.UploadPath +
-                       "\r\n" + s.MessageText + "\r\n" + " \r\n";
+                       "\r\n" + std::string(text) + "\r\n" + " \r\n";
   write_report_file(c, s.JunkDir + "\\ERRORS.RPT", record, true);
 }
 

@@ -2,15 +2,16 @@
 // for a PCBoard BBS, deletion or the move to the junk directory, and exit code 1.
 #pragma once
 
+#include <string_view>
+
 #include "checker/checker.h"
 
 namespace upsift {
 
 /// Appends one record to JunkDir\ERRORS.RPT: the caller and the time, the upload, the
-/// failure text (MessageText) and a blank line. The record is one append, so nodes writing
-/// at once never interleave. A record that cannot be written is noted for ERROR.LOG and
-/// the run goes on.
-void report(Checker& c);
+/// failure text and a blank line. The record is one append, so nodes writing at once never
+/// interleave. A record that cannot be written is noted for ERROR.LOG and the run goes on.
+void report(Checker& c, std::string_view text);
 
 /// Moves the upload into JunkDir with the command interpreter's COPY and deletes it only
 /// when the copy stands there with the upload's size. The copy goes to a name claimed for

@@ -24,10 +24,8 @@ int records(const std::string& report) {
 TEST(Report, OneRecordOfFourLines) {
   CheckerRig rig;
   rig.dir.mkdir("c/JUNK");
-  rig.state.MessageText = "ZIP Error: 3  Test Failed: Archive is Corrupt!";
-  report(rig.c);
-  rig.state.MessageText = "";
-  report(rig.c);
+  report(rig.c, "ZIP Error: 3  Test Failed: Archive is Corrupt!");
+  report(rig.c, "");
   EXPECT_EQ(rig.dir.read("c/JUNK/ERRORS.RPT"),
             kRecordHead + "ZIP Error: 3  Test Failed: Archive is Corrupt!\r\n \r\n" + kRecordHead +
                 "\r\n \r\n");

@@ -12,19 +12,9 @@ void local_write(Checker& c, std::string_view text) {
   c.platform.screen.present();
 }
 
-void local_line(Checker& c, std::string_view text) {
-  c.platform.screen.write(text);
-  c.platform.screen.new_line();
-  c.platform.screen.present();
-}
-
 void clear_text_window(Checker& c) {
-  LocalScreen& screen = c.platform.screen;
   // Cleared in the current background, as a text-mode clear does.
-  uint8_t attr = static_cast<uint8_t>((screen.attribute() & 0x70) | 0x07);
-  screen.clear_rows(1, 23, attr);
-  screen.set_cursor(1, 1);
-  screen.present();
+  clear_window(c.platform.screen, 1, 23, cleared_attribute(c.platform.screen));
 }
 
 }  // namespace upsift

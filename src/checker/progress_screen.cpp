@@ -1,10 +1,9 @@
 // The progress display routines.
 #include "checker/progress_screen.h"
 
-#include <cctype>
-
 #include "base/ascii.h"
 #include "base/text_helpers.h"
+#include "checker/failure.h"
 #include "checker/local_output.h"
 #include "checker/progress_layout.h"
 #include "checker/tool_commands.h"
@@ -15,10 +14,10 @@ namespace upsift {
 
 void DRAWSCREEN(Checker& c) {
   c.session.CurrentRoutine = "DRAWSCREEN";
-  c.state.MessageText = centred_bbs_name(c.session.BbsName);
+  const std::string name = centred_bbs_name(c.session.BbsName);
   c.term.CLEARSCR();
   clear_text_window(c);
-  for (const std::string& row : progress_rows(c.state.MessageText)) c.term.CPRINT(row, 0, 1);
+  for (const std::string& row : progress_rows(name)) c.term.CPRINT(row, 0, 1);
   c.term.STATUS();
 }
 
@@ -47,34 +46,54 @@ void redraw_locally(Checker& c) {
   SYSTAT(c);
 }
 
-void message(Checker& c) {
+void message(Checker& c, std::string_view text) {
   c.session.CurrentRoutine = "message";
-  if (c.state.MessageText.empty()) return;
+  if (text.empty()) return;
   if (c.colour()) {
     c.term.PRINTAT(8, 13, std::string(59, ' '));
     c.term.GOTOXY(8, 13);
-    c.term.CPRINT(c.state.MessageText, 0, 0);
+    c.term.CPRINT(std::string(text), 0, 0);
   } else {
-    c.term.CPRINT(c.state.MessageText, 0, 1);
+    c.term.CPRINT(std::string(text), 0, 1);
   }
-  c.state.MessageText.clear();
   c.term.pause_or_key(1);
 }
 
-void status(Checker& c) {
+void status(Checker& c, std::string_view label, bool passed) {
   c.session.CurrentRoutine = "status";
   // Every check that did its work is named in the sysop's log, in either display mode.
-  if (c.state.ExitLevel == 0) c.state.ChecksRun.push_back(c.state.MessageText);
+  if (passed) c.state.ChecksRun.emplace_back(label);
   if (!c.colour()) return;
-  c.state.StatusLine += status_cell(c.state.MessageText, c.state.ExitLevel == 0);
-  c.state.MessageText.clear();
+  c.state.StatusLine += status_cell(std::string(label), passed);
   c.term.PRINTAT(5, 4, c.state.StatusLine);
 }
 
 void grey_status(Checker& c, const char* label) {
   c.state.ExitLevel = 1;
-  c.state.MessageText = label;
-  status(c);
+  status(c, label, false);
+}
+
+void announce(Checker& c, std::string_view text) {
+  c.term.ANSIONLY(c.state.BusyColour);
+  WORKING(c);
+  message(c, text);
+}
+
+void passed(Checker& c, std::string_view text, std::string_view label) {
+  c.term.ANSIONLY("\x1b[0;32m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;32m");
+  message(c, text);
+  status(c, label, c.state.ExitLevel == 0);
+}
+
+void rejected(Checker& c, std::string_view text, std::string_view label) {
+  c.term.ANSIONLY("\x1b[0;31m");
+  WORKING(c);
+  c.term.ANSIONLY("\x1b[0;1;31m");
+  report(c, text);
+  message(c, text);
+  if (!label.empty()) status(c, label, false);
 }
 
 void WORKING(Checker& c) {
@@ -88,8 +107,7 @@ int64_t work_drive_free(Checker& c) {
   const std::string& drive = c.state.WorkDrive;
   if (drive.empty()) return -1;
   try {
-    return c.platform.files.free_bytes(
-        static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
+    return c.platform.files.free_bytes(upper_char(drive[0]));
   } catch (const RunTimeError&) {
     return -1;  // a drive that cannot be read shows -1
   }
@@ -110,11 +128,11 @@ void SYSTAT(Checker& c) {
   local_colour(c, 7);
   local_write(c, COMMAS(work_drive_free(c)));
   local_colour(c, 3);
-  local_line(c, " bytes free");
+  local_line(c.platform.screen, " bytes free");
   if (upper_case(s.DupeBatch).find("NONE") == std::string::npos) {
     local_write(c, "Dupe Check    : ");
     local_colour(c, 7);
-    local_line(c, c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch);
+    local_line(c.platform.screen, c.session.KorvaneDir + "UPSIFT\\" + s.DupeBatch);
   }
   local_colour(c, 15);
 }

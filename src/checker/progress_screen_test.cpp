@@ -81,16 +81,11 @@ TEST(ProgressScreen, BbsNameCentring) {
 
 TEST(ProgressScreen, StatusCellsByExitLevel) {
   CheckerRig rig;
-  rig.state.ExitLevel = 0;
-  rig.state.MessageText = "CRC";
-  status(rig.c);
-  rig.state.ExitLevel = 1;
-  rig.state.MessageText = "IMB";
-  status(rig.c);
+  status(rig.c, "CRC", true);
+  status(rig.c, "IMB", false);
   const std::string bright = "\x1b[0;1;42m CRC\x1b[0;1;42m \xB3\x1b[0m";
   const std::string grey = "\x1b[0;1;30;42m IMB\x1b[0;1;42m \xB3\x1b[0m";
   EXPECT_EQ(rig.state.StatusLine, bright + grey);
-  EXPECT_EQ(rig.state.MessageText, "");
   EXPECT_EQ(rig.port.sent, "\x1b[5;4H" + bright + "\x1b[5;4H" + bright + grey);
   EXPECT_EQ(rig.screen.row_text(5).substr(3, 12), " CRC \xB3 IMB \xB3");
   EXPECT_EQ(rig.screen.cell(5, 5).attr, 0x2F);   // white on green
@@ -100,37 +95,31 @@ TEST(ProgressScreen, StatusCellsByExitLevel) {
 TEST(ProgressScreen, PlainModeRecordsNoCells) {
   CheckerRig rig;
   rig.session.ColorMode = 0;
-  rig.state.MessageText = "CRC";
-  status(rig.c);
+  status(rig.c, "CRC", true);
   WORKING(rig.c);
   EXPECT_EQ(rig.state.StatusLine, "");
-  EXPECT_EQ(rig.state.MessageText, "CRC");
   EXPECT_EQ(rig.port.sent, "");
 }
 
 TEST(ProgressScreen, MessageBlanksTheFieldFirst) {
   CheckerRig rig;
-  rig.state.MessageText = "`Testing }ZIP` Archive Integrity and a long tail";
-  message(rig.c);
+  message(rig.c, "`Testing }ZIP` Archive Integrity and a long tail");
   rig.port.sent.clear();
-  rig.state.MessageText = "}Short";
-  message(rig.c);
+  message(rig.c, "}Short");
   EXPECT_EQ(rig.port.sent,
             "\x1b[8;13H" + std::string(59, ' ') + "\x1b[8;13H" + "\x1b[0;1;37mShort");
   EXPECT_EQ(rig.screen.row_text(8).substr(12, 59), "Short" + std::string(54, ' '));
-  EXPECT_EQ(rig.state.MessageText, "");
   EXPECT_EQ(rig.session.CurrentRoutine, "message");
 
   rig.port.sent.clear();
-  message(rig.c);  // nothing to show
+  message(rig.c, "");  // nothing to show
   EXPECT_EQ(rig.port.sent, "");
 }
 
 TEST(ProgressScreen, MessageInPlainModeScrolls) {
   CheckerRig rig;
   rig.session.ColorMode = 0;
-  rig.state.MessageText = "`Archive Passed }CRC` Integrity Test";
-  message(rig.c);
+  message(rig.c, "`Archive Passed }CRC` Integrity Test");
   EXPECT_EQ(rig.port.sent, "Archive Passed CRC Integrity Test\r\n");
 }
 
@@ -148,8 +137,7 @@ TEST(ProgressScreen, RefreshDrawsOnlyAtTheStartOrAfterLha) {
   EXPECT_NE(rig.port.sent.find("\x1b[13;49H\x1b[1;44;33mJohn Smith"), std::string::npos);
   EXPECT_NE(rig.port.sent.find("\x1b[16;23H\x1b[1;44;33mGAMES.ZIP"), std::string::npos);
 
-  rig.state.MessageText = "CRC";
-  status(rig.c);
+  status(rig.c, "CRC", true);
   rig.port.sent.clear();
   rig.screen.clear_rows(1, 23, 0x07);
   refresh(rig.c);  // cells exist and the upload is no LZH: nothing was disturbed
@@ -169,8 +157,7 @@ TEST(ProgressScreen, RefreshDrawsOnlyAtTheStartOrAfterLha) {
 // not depend on the upload's format, and leaves the upload's extension alone.
 TEST(ProgressScreen, RedrawLocallyForAnyFormat) {
   CheckerRig rig;
-  rig.state.MessageText = "CRC";
-  status(rig.c);
+  status(rig.c, "CRC", true);
   rig.port.sent.clear();
   rig.screen.clear_rows(1, 23, 0x07);
   redraw_locally(rig.c);

@@ -36,9 +36,6 @@ struct RunState {
   std::vector<std::string> NoTestList;
 
   // --- Shared check state -------------------------------------------------------------------
-  /// The one shared text: a command line for dobat, a progress text for message, a cell
-  /// label for status, the third line of an ERRORS.RPT record.
-  std::string MessageText;
   /// Exit code 0..255 of the last tool; 0 = success. Checks also set it themselves.
   int16_t ExitLevel = 0;
   /// The code the exit-code catcher read last; kept when a command runs no program.
@@ -48,10 +45,7 @@ struct RunState {
   /// " >NUL", or "" with DIAG so that tool output stays visible on the local screen.
   std::string NulSuffix;
   std::string BusyColour;
-  /// The command prefix chosen by the check that runs now (ToolPrefix).
-  std::string ToolCommand;
   /// The age test's table: sized by the main flow right before TEST.AGE fills it.
-  int FileCount = 0;
   std::vector<DosDirEntry> FileList;
   /// The newest file's date when the age test passed: "mm-dd-yyyy", and "Month, yyyy." for
   /// the description files.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,24 +16,11 @@ namespace upsift {
 
 struct RunState;
 
-/// The format lists each check decides with (fixed constants of the checks).
-inline constexpr std::string_view kArchiveKinds = "ZIP ARJ LZH ARC";  // integrity, DIZ, nested
-inline constexpr std::string_view kAdvertKinds = "ZIP ARJ ARC";       // LZH is not served
-inline constexpr std::string_view kGifKinds = "ZIP ARJ LZH GIF ARC";
-inline constexpr std::string_view kVirusKinds = "ZIP ARJ LZH EXE COM ARC";
-inline constexpr std::string_view kConvertKinds = "ZIP LZH ARC ARJ";
-
-/// True when `ext` is one of the blank-separated words of `list`, without regard to case
-/// ("zip" and "Zip" are ZIP archives, as they were to DOS).
-///
-/// A whole-word test on purpose: a substring test would take "AR", "IP" or "RJ" for an
-/// archive, and such an extension selects no prefix, so a check would build a command line
-/// without a program. An empty extension is in no list.
-bool ExtInList(std::string_view list, std::string_view ext);
-
 enum class ArchiveOp { Test, List, Extract, ExtractOver, Delete, Create };
 
-/// One archive format: everything the checks need to know about it besides the kind lists.
+/// One archive format: everything the checks need to know about it. Every archive format
+/// goes to the integrity test, the nested-archive test, the picture test, the virus scan,
+/// the age test, the conversion and the description extraction.
 struct ArchiveFormat {
   std::string_view name;  // the extension, "ZIP"
   /// The prefix of each operation, in ArchiveOp order (with its trailing blank); nullptr
@@ -45,10 +33,30 @@ struct ArchiveFormat {
   bool writes_over_screen;
   /// The names after the archive in the description extraction command.
   std::string_view diz_names;
+  /// The advert removal serves it: its tool lists members by a list file (needs List).
+  bool adverts;
+  /// The census reader that counts the members of its archives.
+  std::string_view census;
 };
 
-/// The row of a format (the extension in any case); nullptr when it is none of them.
+/// The row of a format (the extension in any case, whole: "AR" or "ZIPX" is no ZIP);
+/// nullptr when it is none of them, as for an empty extension.
 const ArchiveFormat* archive_format(std::string_view ext);
+
+/// Every row, in table order.
+std::span<const ArchiveFormat> archive_formats();
+
+/// True for an archive format (a row of the table).
+bool is_archive(std::string_view ext);
+/// True for an archive the advert removal serves.
+bool takes_adverts(std::string_view ext);
+/// True for a picture upload the picture test takes as it stands (GIF).
+bool is_picture(std::string_view ext);
+/// True for a program upload the virus scan takes as it stands (EXE, COM).
+bool is_program(std::string_view ext);
+
+/// The census reader of an archive format; "" for a non-format.
+std::string_view census_reader(std::string_view ext);
 
 /// True when the format's tool writes over the local screen (LZH); false for a non-format.
 bool tool_writes_over_screen(std::string_view ext);
@@ -61,8 +69,10 @@ std::string_view list_marker(std::string_view ext);
 /// PKZIP's "-!" form of Delete and Create for ZIP.
 std::optional<std::string> tool_prefix(ArchiveOp op, std::string_view format, bool zip_bang);
 
-/// Sets state.ToolCommand to the prefix for the operation and format; keeps it when the
-/// table has no entry. The "-!" form is chosen while CONVERT ARCHIVE TO= reads "ZIP!".
-void ToolPrefix(RunState& state, ArchiveOp op, std::string_view format);
+/// The prefix for the operation and format, the start of the command line a check builds.
+/// The "-!" form is chosen while CONVERT ARCHIVE TO= reads "ZIP!". The checks ask only for
+/// operations the format's row has; a request the table cannot answer throws
+/// std::invalid_argument, so that no command line without its program is ever run.
+std::string ToolPrefix(const RunState& state, ArchiveOp op, std::string_view format);
 
 }  // namespace upsift

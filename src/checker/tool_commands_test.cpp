@@ -3,27 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "checker/run_state.h"
 
 namespace upsift {
 namespace {
 
-// Whole words, without regard to case as in DOS: a Linux BBS names its uploads games.zip.
-TEST(ExtInList, MatchesWholeWordsOnly) {
+// Whole extensions, without regard to case as in DOS: a Linux BBS names its uploads
+// games.zip. A part of a name ("AR", "IP", "RJ") selects no row, so no check builds a
+// command line without a program for it.
+TEST(UploadKinds, WholeExtensionsWithoutRegardToCase) {
   struct Case {
-    std::string_view list, ext;
-    bool expected;
+    std::string_view ext;
+    bool archive, adverts, picture, program;
   };
   const Case cases[] = {
-      {kArchiveKinds, "ZIP", true}, {kArchiveKinds, "ARC", true}, {kAdvertKinds, "LZH", false},
-      {kAdvertKinds, "RJ", false},  {kAdvertKinds, "P A", false}, {kAdvertKinds, "AR", false},
-      {kArchiveKinds, "IP", false}, {kArchiveKinds, "", false},   {kVirusKinds, "COM", true},
-      {kVirusKinds, "CO", false},   {kGifKinds, "GIF", true},     {kArchiveKinds, "ZIPX", false},
-      {kArchiveKinds, "zip", true}, {kArchiveKinds, "Arj", true}, {kVirusKinds, "exe", true},
-      {kAdvertKinds, "lzh", false}, {kArchiveKinds, "ip", false},
+      {"ZIP", true, true, false, false},    {"ARC", true, true, false, false},
+      {"ARJ", true, true, false, false},    {"LZH", true, false, false, false},
+      {"RJ", false, false, false, false},   {"P A", false, false, false, false},
+      {"AR", false, false, false, false},   {"IP", false, false, false, false},
+      {"", false, false, false, false},     {"COM", false, false, false, true},
+      {"CO", false, false, false, false},   {"GIF", false, false, true, false},
+      {"ZIPX", false, false, false, false}, {"zip", true, true, false, false},
+      {"Arj", true, true, false, false},    {"exe", false, false, false, true},
+      {"lzh", true, false, false, false},   {"ip", false, false, false, false},
+      {"gif", false, false, true, false},   {"EXE", false, false, false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ExtInList(c.list, c.ext), c.expected) << c.list << " / " << c.ext;
+    SCOPED_TRACE(std::string(c.ext));
+    EXPECT_EQ(is_archive(c.ext), c.archive);
+    EXPECT_EQ(takes_adverts(c.ext), c.adverts);
+    EXPECT_EQ(is_picture(c.ext), c.picture);
+    EXPECT_EQ(is_program(c.ext), c.program);
   }
 }
 
@@ -73,19 +85,18 @@ TEST(ToolPrefix, TableByOperationAndFormat) {
   }
 }
 
-TEST(ToolPrefix, KeepsTheCommandWithoutAnEntryAndFollowsTheConversionSetting) {
+// A request without an entry would build a command line whose first word is the upload:
+// it is refused instead.
+TEST(ToolPrefix, RefusesWithoutAnEntryAndFollowsTheConversionSetting) {
   RunState state;
-  ToolPrefix(state, ArchiveOp::Test, "ARJ");
-  EXPECT_EQ(state.ToolCommand, "ARJ t -y ");
-  ToolPrefix(state, ArchiveOp::List, "LZH");
-  EXPECT_EQ(state.ToolCommand, "ARJ t -y ");
+  EXPECT_EQ(ToolPrefix(state, ArchiveOp::Test, "ARJ"), "ARJ t -y ");
+  EXPECT_THROW(ToolPrefix(state, ArchiveOp::List, "LZH"), std::invalid_argument);
+  EXPECT_THROW(ToolPrefix(state, ArchiveOp::Test, "GIF"), std::invalid_argument);
 
   state.ConvertTo = "ZIP!";
-  ToolPrefix(state, ArchiveOp::Delete, "ZIP");
-  EXPECT_EQ(state.ToolCommand, "PKZIP -! -d ");
+  EXPECT_EQ(ToolPrefix(state, ArchiveOp::Delete, "ZIP"), "PKZIP -! -d ");
   state.ConvertTo = "ZIP";  // the conversion cuts the setting to three letters
-  ToolPrefix(state, ArchiveOp::Delete, "ZIP");
-  EXPECT_EQ(state.ToolCommand, "PKZIP -d ");
+  EXPECT_EQ(ToolPrefix(state, ArchiveOp::Delete, "ZIP"), "PKZIP -d ");
 }
 
 // What the checks ask of a format's row, case-blind; an extension that is no archive
@@ -108,15 +119,23 @@ TEST(ArchiveFormat, RowsAnswerWhatTheChecksAsk) {
     EXPECT_EQ(list_marker(c.ext), c.marker);
     EXPECT_EQ(tool_writes_over_screen(c.ext), c.writes_over_screen);
   }
-  // Every format of the integrity list has a row with a test and an extract prefix.
-  for (std::string_view ext : {"ZIP", "ARJ", "LZH", "ARC"}) {
-    ASSERT_TRUE(ExtInList(kArchiveKinds, ext));
-    const ArchiveFormat* format = archive_format(ext);
-    ASSERT_NE(format, nullptr);
-    EXPECT_TRUE(tool_prefix(ArchiveOp::Test, ext, false));
-    EXPECT_TRUE(tool_prefix(ArchiveOp::Extract, ext, false));
-    EXPECT_EQ(format->diz_names.find(" FILE_ID.DIZ"), 0u);
+  // Every row has what every archive check asks for; the advert removal needs a listing;
+  // the census has a reader of the name.
+  for (const ArchiveFormat& format : archive_formats()) {
+    const std::string_view ext = format.name;
+    SCOPED_TRACE(std::string(ext));
+    EXPECT_EQ(archive_format(ext), &format);
+    for (ArchiveOp op : {ArchiveOp::Test, ArchiveOp::Extract, ArchiveOp::ExtractOver,
+                         ArchiveOp::Delete, ArchiveOp::Create}) {
+      EXPECT_TRUE(tool_prefix(op, ext, false));
+    }
+    EXPECT_EQ(format.adverts, tool_prefix(ArchiveOp::List, ext, false).has_value());
+    EXPECT_EQ(format.diz_names.find(" FILE_ID.DIZ"), 0u);
+    EXPECT_EQ(census_reader(ext), ext);
   }
+  EXPECT_EQ(archive_formats().size(), 4u);
+  EXPECT_EQ(census_reader("lzh"), "LZH");
+  EXPECT_EQ(census_reader("GIF"), "");
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // dobat, clearwork, the work directory and CLEANUP.
 #include "checker/tool_runner.h"
 
-#include <cctype>
-
+#include "base/ascii.h"
 #include "checker/caller_gone.h"
 #include "platform/host/run_time_error.h"
 
@@ -11,23 +10,36 @@ namespace upsift {
 namespace {
 
 char drive_letter(const std::string& drive_text) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(drive_text.at(0))));
+  return upper_char(drive_text.at(0));
+}
+
+// The caller should see the progress text before a tool that may take a while.
+void show_before_tool(Checker& c) {
+  c.platform.screen.present();
+  if (c.platform.port.is_open()) c.platform.port.flush();
 }
 
 }  // namespace
 
-void dobat(Checker& c) {
+int dobat(Checker& c, const std::string& command) {
   stop_if_caller_gone(c);  // no tool is started for a caller who is gone
   std::string caller = c.session.CurrentRoutine;
   c.session.CurrentRoutine = "dobat";
-  // The caller should see the progress text before a tool that may take a while.
-  c.platform.screen.present();
-  if (c.platform.port.is_open()) c.platform.port.flush();
-  std::optional<int> code = c.platform.interpreter.run(c.state.MessageText);
+  show_before_tool(c);
+  std::optional<int> code = c.platform.interpreter.run(command);
   stop_if_caller_gone(c);  // a tool stopped by SIGTERM is no verdict on the upload
   if (code) c.state.CaughtExitCode = static_cast<int16_t>(*code & 0xFF);
   c.state.ExitLevel = c.state.CaughtExitCode;
   c.session.CurrentRoutine = caller;
+  return c.state.ExitLevel;
+}
+
+std::optional<int> plain_run(Checker& c, const std::string& command) {
+  stop_if_caller_gone(c);
+  show_before_tool(c);
+  std::optional<int> code = c.platform.interpreter.run(command);
+  stop_if_caller_gone(c);  // a tool stopped by SIGTERM is no verdict on the upload
+  return code;
 }
 
 void clearwork(Checker& c) {

@@ -6,15 +6,23 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "checker/checker.h"
 
 namespace upsift {
 
-/// Runs MessageText (a complete command line) and waits; ExitLevel = the exit code of the
-/// first program that ended, or the previous code when no program ran. Restores
-/// CurrentRoutine on return, the only routine that does.
-void dobat(Checker& c);
+/// Runs a complete command line and waits; ExitLevel = the exit code of the first program
+/// that ended, or the previous code when no program ran, and that is also the answer.
+/// Restores CurrentRoutine on return, the only routine that does.
+int dobat(Checker& c, const std::string& command);
+
+/// A plain run: the command line handed to the command interpreter without the exit-code
+/// catcher. The check waits for it; ExitLevel keeps its value. The checks that change the
+/// upload look at the answer (the exit code of the first program that ended, nothing when
+/// no program ran), so that a change that did not happen is never shown as done.
+std::optional<int> plain_run(Checker& c, const std::string& command);
 
 /// Deletes every file in WorkDir. The marker file X123 is made first so that the delete
 /// always finds a file. Subdirectories stay.

@@ -14,8 +14,7 @@ TEST(Dobat, TakesTheFirstProgramsExitCodeAndRestoresTheRoutine) {
   CheckerRig rig;
   rig.session.CurrentRoutine = "CRC";
   rig.interpreter.answer(3);
-  rig.state.MessageText = "PKUNZIP -t C:\\UP\\GAMES.ZIP >NUL";
-  dobat(rig.c);
+  EXPECT_EQ(dobat(rig.c, "PKUNZIP -t C:\\UP\\GAMES.ZIP >NUL"), 3);
   EXPECT_EQ(rig.state.ExitLevel, 3);
   EXPECT_EQ(rig.interpreter.lines.back(), "PKUNZIP -t C:\\UP\\GAMES.ZIP >NUL");
   EXPECT_EQ(rig.session.CurrentRoutine, "CRC");
@@ -23,8 +22,7 @@ TEST(Dobat, TakesTheFirstProgramsExitCodeAndRestoresTheRoutine) {
   // A command that runs no program leaves the previous code.
   rig.interpreter.answer(FakeCommandInterpreter::Answer{std::nullopt});
   rig.state.ExitLevel = 0;
-  rig.state.MessageText = "D:";
-  dobat(rig.c);
+  EXPECT_EQ(dobat(rig.c, "D:"), 3);
   EXPECT_EQ(rig.state.ExitLevel, 3);
 }
 
@@ -32,9 +30,8 @@ TEST(Dobat, AMissingProgramIsARunTimeError) {
   CheckerRig rig;
   rig.session.CurrentRoutine = "CRC";
   rig.interpreter.answer(FakeCommandInterpreter::Answer{std::nullopt, nullptr, true});
-  rig.state.MessageText = "NOSUCH x";
   try {
-    dobat(rig.c);
+    dobat(rig.c, "NOSUCH x");
     FAIL() << "no error";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.code(), 53);

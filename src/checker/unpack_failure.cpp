@@ -7,16 +7,8 @@
 namespace upsift {
 
 void could_not_unpack(Checker& c, const std::string& reason, const char* label) {
-  RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText = reason;
-  report(c);
-  message(c);
-  s.ExitLevel = 1;
-  s.MessageText = label;
-  status(c);
+  c.state.ExitLevel = 1;
+  rejected(c, reason, label);
   bad(c);
 }
 

@@ -9,7 +9,6 @@
 // The removal is shown as done only when the archiver answered 0, the upload still reads as
 // an archive and the same listing finds none of the names any more; otherwise the caller is
 // told it could not be done and the cell stays grey.
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
@@ -26,8 +25,7 @@ void finish(Checker& c, const char* text, bool done = true) {
   c.term.ANSIONLY(done ? "\x1b[0;32m" : "\x1b[0;31m");
   WORKING(c);
   c.term.ANSIONLY(done ? "\x1b[0;1;32m" : "\x1b[0;1;31m");
-  c.state.MessageText = text;
-  message(c);
+  message(c, text);
 }
 
 // True when the upload still reads as an archive and the listing that found adverts finds
@@ -35,10 +33,9 @@ void finish(Checker& c, const char* text, bool done = true) {
 bool adverts_gone(Checker& c, const std::string& listing) {
   RunState& s = c.state;
   ArchiveCensus* census = c.platform.census;
-  if (census == nullptr || !census->member_count(s.UploadPath, s.UploadExt)) return false;
-  s.MessageText = listing;
-  dobat(c);
-  return s.ExitLevel != 0;
+  if (census == nullptr || !census->member_count(s.UploadPath, census_reader(s.UploadExt)))
+    return false;
+  return dobat(c, listing) != 0;
 }
 
 }  // namespace
@@ -48,30 +45,26 @@ void ads(Checker& c) {
   c.session.CurrentRoutine = "ads";
   s.ExitLevel = 0;
   const std::string list = c.session.KorvaneDir + "UPSIFT\\BBSADS";
-  if (!ExtInList(kAdvertKinds, s.UploadExt) || NOFILE(c.platform.files, list)) {
+  const std::string tail = std::string(list_marker(s.UploadExt)) + list;
+  if (!takes_adverts(s.UploadExt) || NOFILE(c.platform.files, list)) {
     grey_status(c, "AD");
     return;
   }
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;32m");
-  s.MessageText = "Looking For BBS Advertisments.";
-  message(c);
-  ToolPrefix(s, ArchiveOp::List, s.UploadExt);
+  message(c, "Looking For BBS Advertisments.");
+  const std::string listing =
+      ToolPrefix(s, ArchiveOp::List, s.UploadExt) + s.UploadPath + tail + s.NulSuffix;
   clearwork(c);
-  const std::string tail = std::string(list_marker(s.UploadExt)) + list;
-  const std::string listing = s.ToolCommand + s.UploadPath + tail + s.NulSuffix;
-  s.MessageText = listing;
-  dobat(c);
-  if (s.ExitLevel != 0) {
+  if (dobat(c, listing) != 0) {
     finish(c, "No BBS Advertising Found.");
-    s.MessageText = "AD";
-    status(c);
+    status(c, "AD", s.ExitLevel == 0);
     return;
   }
-  ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
+  const std::string remove = ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   clearwork(c);
-  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + tail + s.NulSuffix);
+  std::optional<int> code = plain_run(c, remove + s.UploadPath + tail + s.NulSuffix);
   if (code == 0 && adverts_gone(c, listing)) {
     finish(c, "BBS Advertising Removed.");
     s.ExitLevel = 0;
@@ -79,8 +72,7 @@ void ads(Checker& c) {
     finish(c, "Could Not Remove BBS Advertising.", false);
     s.ExitLevel = 1;
   }
-  s.MessageText = "AD";
-  status(c);
+  status(c, "AD", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

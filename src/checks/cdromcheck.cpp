@@ -31,9 +31,8 @@ bool batch_finds_duplicate(Checker& c, const std::string& batch) {
   RunState& s = c.state;
   clear_text_window(c);
   local_colour(c, 15);
-  local_line(c, "Running : " + batch);
-  s.MessageText = "CALL " + batch + " " + s.UploadPath;
-  dobat(c);
+  local_line(c.platform.screen, "Running : " + batch);
+  dobat(c, "CALL " + batch + " " + s.UploadPath);
   // The batch file may have changed the drive and directory; the checks run in WorkDir.
   c.platform.interpreter.run(s.WorkDrive);
   c.platform.files.change_dir(s.WorkDir);
@@ -70,8 +69,7 @@ bool lists_find_duplicate(Checker& c, int32_t count) {
   s.ExitLevel = 0;  // a search that ran makes the cell bright
   for (int32_t k : selected_cdroms(s.CheckCdroms, count)) {
     CdEntry entry = static_cast<size_t>(k) <= entries.size() ? entries[k - 1] : CdEntry{};
-    s.MessageText = "`Searching CDROM #" + std::to_string(k) + ": }" + entry.name;
-    message(c);
+    message(c, "`Searching CDROM #" + std::to_string(k) + ": }" + entry.name);
     if (list_finds_duplicate(c, cdrom_list_path(entry))) return true;
   }
   return false;
@@ -81,10 +79,10 @@ bool lists_find_duplicate(Checker& c, int32_t count) {
   RunState& s = c.state;
   c.term.ANSIONLY("\x1b[0;31m");
   WORKING(c);
-  s.MessageText = "}" + s.UploadName + " - %^Duplicate Found!";
-  report(c);
+  const std::string text = "}" + s.UploadName + " - %^Duplicate Found!";
+  report(c, text);
   s.ExitLevel = 1;
-  message(c);
+  message(c, text);
   c.term.WAIT(2);
   bad(c);
 }
@@ -104,19 +102,12 @@ void cdromcheck(Checker& c) {
   c.term.ANSIONLY(s.BusyColour);
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;32m");
-  s.MessageText = "Searching For Duplicates.";
-  message(c);
+  message(c, "Searching For Duplicates.");
   c.term.WAIT(1);
   if (has_batch && batch_finds_duplicate(c, batch)) duplicate(c);
   if (count > 0 && lists_find_duplicate(c, count)) duplicate(c);
   c.term.WAIT(2);
-  c.term.ANSIONLY("\x1b[0;32m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;32m");
-  s.MessageText = "No Duplicate Files Found.";
-  message(c);
-  s.MessageText = "DUPES";
-  status(c);
+  passed(c, "No Duplicate Files Found.", "DUPES");
 }
 
 }  // namespace upsift

@@ -5,8 +5,8 @@
 // does the work. The change is shown as done only when RECOM answered 0 and the upload's
 // comment reads back as the board's text (or empty); otherwise the caller is told it could
 // not be done and the cell stays grey. The check never rejects an upload.
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
+#include "checker/tool_runner.h"
 #include "checks/checks.h"
 #include "terminal/dos_names.h"
 #include "terminal/terminal.h"
@@ -31,14 +31,12 @@ void comments(Checker& c) {
     grey_status(c, "COMMENT");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  s.MessageText = "`Removing }ZIP` Comments";
-  message(c);                             // shown whatever the setting says
-  if (s.AddZipComments != "YES") return;  // and then no cell at all
+  announce(c, "`Removing }ZIP` Comments");  // shown whatever the setting says
+  if (s.AddZipComments != "YES") return;    // and then no cell at all
   const std::string comment = c.session.KorvaneDir + "COMMENT";
   const bool replace = !NOFILE(c.platform.files, comment);
   bool done;
+  std::string outcome;
   if (replace) {
     // A stored comment holds at most 65,535 bytes; one byte more is enough to tell.
     const std::string text = c.platform.files.read_file(comment, 0x10000);
@@ -50,22 +48,20 @@ void comments(Checker& c) {
   if (!done) {
     c.term.ANSIONLY("\x1b[0;31m");
     WORKING(c);
-    s.MessageText =
-        replace ? "^Could Not Replace }ZIP^ Comments." : "^Could Not Remove }ZIP^ Comments.";
+    outcome = replace ? "^Could Not Replace }ZIP^ Comments." : "^Could Not Remove }ZIP^ Comments.";
     s.ExitLevel = 1;
   } else if (replace) {
     c.term.ANSIONLY("\x1b[0;32m");
     WORKING(c);
-    s.MessageText = "}ZIP` Comments Replaced...";
+    outcome = "}ZIP` Comments Replaced...";
   } else {
     c.term.ANSIONLY("\x1b[0;32m");
     WORKING(c);
     c.term.ANSIONLY("\x1b[0;1;32m");
-    s.MessageText = "}ZIP` Comments Removed.";
+    outcome = "}ZIP` Comments Removed.";
   }
-  message(c);
-  s.MessageText = "COMMENT";
-  status(c);
+  message(c, outcome);
+  status(c, "COMMENT", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

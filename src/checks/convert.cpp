@@ -13,7 +13,6 @@
 
 #include "checker/failure.h"
 #include "checker/local_output.h"
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
@@ -59,22 +58,20 @@ void fail(Checker& c, const std::string& text) {
   s.UploadName = base_of(s.UploadName) + "." + s.UploadExt;
   refresh(c);
   c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText = text;
-  report(c);
-  message(c);
+  report(c, text);
+  message(c, text);
   c.term.WAIT(2);
   if (s.ExitLevel == 0) s.ExitLevel = 1;
-  s.MessageText = "CONVERT";
-  status(c);
+  status(c, "CONVERT", false);
 }
 
 // How many member files the new archive must hold: the upload's own, or 1 for a single
 // file. Nothing when the upload cannot be counted.
 std::optional<size_t> expected_members(Checker& c, const std::string& old_path) {
   const RunState& s = c.state;
-  if (!ExtInList(kConvertKinds, s.UploadExt)) return 1;
+  if (!is_archive(s.UploadExt)) return 1;
   if (c.platform.census == nullptr) return std::nullopt;
-  return c.platform.census->member_count(old_path, upper_name(s.UploadExt));
+  return c.platform.census->member_count(old_path, census_reader(s.UploadExt));
 }
 
 // True when the copy in the upload directory is the whole new archive.
@@ -84,7 +81,7 @@ bool copy_is_whole(Checker& c, const std::string& made, const std::string& copy,
   if (!expected || c.platform.census == nullptr) return false;
   if (!files.can_open(made) || !files.can_open(copy)) return false;
   if (files.file_length(copy) != files.file_length(made)) return false;
-  return c.platform.census->member_count(copy, target) == expected;
+  return c.platform.census->member_count(copy, census_reader(target)) == expected;
 }
 
 // The new archive replaces the upload.
@@ -94,11 +91,9 @@ void take_over(Checker& c, const std::string& old_path) {
   c.platform.files.remove(old_path);
   s.UploadPath = s.UploadDir + "\\" + s.UploadName;
   if (c.colour()) c.term.PRINTAT(16, 23, "\x1b[1;44;33m" + s.UploadName + "\x1b[1;0m");
-  s.MessageText = "`Upload Converted to }" + s.UploadName;
-  message(c);
+  message(c, "`Upload Converted to }" + s.UploadName);
   s.UploadExt = s.UploadName.substr(s.UploadName.find('.') + 1);
-  s.MessageText = "CONVERT";
-  status(c);
+  status(c, "CONVERT", s.ExitLevel == 0);
 }
 
 }  // namespace
@@ -112,15 +107,11 @@ void do_convert(Checker& c) {
     grey_status(c, "CONVERT");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  s.MessageText = "`Converting }" + s.UploadName + "` to }" + target + "` Format";
-  message(c);
+  announce(c, "`Converting }" + s.UploadName + "` to }" + target + "` Format");
   const std::string old_path = s.UploadDir + "\\" + s.UploadName;
   s.UploadName = base_of(s.UploadName) + "." + new_extension(s.UploadExt, target);
-  if (!ExtInList(kConvertKinds, s.UploadExt)) plain_run(c, "COPY " + s.UploadPath + s.NulSuffix);
-  ToolPrefix(s, ArchiveOp::Create, target);
-  s.ToolCommand += s.UploadName;
+  if (!is_archive(s.UploadExt)) plain_run(c, "COPY " + s.UploadPath + s.NulSuffix);
+  const std::string pack = ToolPrefix(s, ArchiveOp::Create, target) + s.UploadName;
   s.ConvertTo = target;
 
   const std::string made = s.WorkDir + "\\" + s.UploadName;
@@ -130,8 +121,7 @@ void do_convert(Checker& c) {
   }
   const bool lzh = tool_writes_over_screen(target);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
-  s.MessageText = s.ToolCommand + s.NulSuffix;
-  dobat(c);
+  dobat(c, pack + s.NulSuffix);
   if (lzh) redraw_locally(c);
   if (s.ExitLevel != 0) {
     return fail(c, "PKZIP Error " + std::to_string(s.ExitLevel) + ". Could Not Make Archive.");

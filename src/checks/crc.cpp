@@ -18,13 +18,8 @@ std::string signed_number(int n) {
 
 [[noreturn]] void corrupt(Checker& c) {
   RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText =
-      s.UploadExt + " Error:" + signed_number(s.ExitLevel) + "  Test Failed: Archive is Corrupt!";
-  report(c);
-  message(c);
+  rejected(c, s.UploadExt + " Error:" + signed_number(s.ExitLevel) +
+                  "  Test Failed: Archive is Corrupt!");
   bad(c);
 }
 
@@ -33,27 +28,21 @@ std::string signed_number(int n) {
 void crc(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "CRC";
-  if (!ExtInList(kArchiveKinds, s.UploadExt)) {
+  if (!is_archive(s.UploadExt)) {
     grey_status(c, "CRC");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  s.MessageText = "`Testing }" + s.UploadExt + "` Archive Integrity";
-  message(c);
-  ToolPrefix(s, ArchiveOp::Test, s.UploadExt);
+  announce(c, "`Testing }" + s.UploadExt + "` Archive Integrity");
+  const std::string prefix = ToolPrefix(s, ArchiveOp::Test, s.UploadExt);
   bool lzh = tool_writes_over_screen(s.UploadExt);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
-  s.MessageText = s.ToolCommand + s.UploadPath + s.NulSuffix;
-  dobat(c);
+  dobat(c, prefix + s.UploadPath + s.NulSuffix);
   if (lzh) refresh(c);
   if (s.ExitLevel != 0) corrupt(c);
   c.term.ANSIONLY("\x1b[0;32m");
   WORKING(c);
-  s.MessageText = "`Archive Passed }CRC` Integrity Test";
-  message(c);
-  s.MessageText = "CRC";
-  status(c);
+  message(c, "`Archive Passed }CRC` Integrity Test");
+  status(c, "CRC", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

@@ -8,8 +8,8 @@
 namespace upsift {
 
 /// format.diz: rewrites FILE_ID.DIZ or DESC.SDI (in the current directory, the work
-/// directory) into the board's layout and leaves the message for it in MessageText. Does
-/// nothing when the file is not there.
-void format_diz(Checker& c, const std::string& diz_name);
+/// directory) into the board's layout and answers the message for it. Does nothing and
+/// answers "" when the file is not there.
+std::string format_diz(Checker& c, const std::string& diz_name);
 
 }  // namespace upsift

@@ -135,10 +135,9 @@ TEST(Diz, PcboardListLineGoesToTheUpdescFile) {
 TEST(Diz, FormatDizRewritesInPlace) {
   DizRig rig("LOCAL");
   rig.dir.write("c/UPWORK1/DESC.SDI", "");  // an empty description file
-  format_diz(rig.c, "DESC.SDI");
+  EXPECT_EQ(format_diz(rig.c, "DESC.SDI"), "}DESC.SDI `File Extracted");
   EXPECT_EQ(rig.dir.read("c/UPWORK1/DESC.SDI"), "\r\n");
-  EXPECT_EQ(rig.state.MessageText, "}DESC.SDI `File Extracted");
-  format_diz(rig.c, "FILE_ID.DIZ");  // not there: nothing happens
+  EXPECT_EQ(format_diz(rig.c, "FILE_ID.DIZ"), "");  // not there: nothing happens
   EXPECT_FALSE(rig.host_exists("c/UPWORK1/FILE_ID.DIZ"));
 }
 
@@ -148,7 +147,7 @@ TEST(Diz, TenWrappedLinesLeaveNoRoomForTheNewestFile) {
   std::string long_text = "TITLE\r\n";
   for (int i = 0; i < 60; ++i) long_text += "word" + std::to_string(i) + " and more\r\n";
   rig.dir.write("c/UPWORK1/FILE_ID.DIZ", long_text);
-  format_diz(rig.c, "FILE_ID.DIZ");
+  EXPECT_EQ(format_diz(rig.c, "FILE_ID.DIZ"), "}FILE_ID.DIZ `File Extracted");
   std::string text = rig.dir.read("c/UPWORK1/FILE_ID.DIZ");
   size_t line_ends = 0;
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) {
@@ -156,7 +155,6 @@ TEST(Diz, TenWrappedLinesLeaveNoRoomForTheNewestFile) {
   }
   EXPECT_EQ(line_ends, 11u);  // the first line and ten wrapped lines
   EXPECT_EQ(text.find("Newest File"), std::string::npos);
-  EXPECT_EQ(rig.state.MessageText, "}FILE_ID.DIZ `File Extracted");
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ uint16_t newest_date(Checker& c, const std::string& pattern) {
   std::vector<DosDirEntry> found = c.platform.files.find(pattern);
   // The table was sized just before; a file that appeared since still counts.
   if (found.size() > s.FileList.size()) s.FileList.resize(found.size());
-  s.FileCount = static_cast<int>(s.FileList.size());
   for (size_t i = 0; i < found.size(); ++i) {
     s.FileList[i] = found[i];
     s.FileList[i].date = std::max(found[i].date, kFirstDosDay);
@@ -55,14 +54,7 @@ uint16_t newest_date(Checker& c, const std::string& pattern) {
 [[noreturn]] void too_old(Checker& c, const std::string& limit_text) {
   RunState& s = c.state;
   s.ExitLevel = 1;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText = "Test Failed! File(s) Older than }" + limit_text;
-  report(c);
-  message(c);
-  s.MessageText = "DATE";
-  status(c);
+  rejected(c, "Test Failed! File(s) Older than }" + limit_text, "DATE");
   c.term.WAIT(2);
   bad(c);
 }
@@ -75,11 +67,9 @@ void passed(Checker& c, uint16_t newest) {
   s.NewestDate = INT2DATS(newest, c.platform.clock);
   std::string year = s.NewestDate.substr(6, 4);
   s.NewestText = month_name(two_digits(s.NewestDate, 0)) + ", " + year + ".";
-  s.MessageText = "`Passed }- Newest File: @" + s.NewestText;
-  message(c);
+  message(c, "`Passed }- Newest File: @" + s.NewestText);
   c.term.WAIT(2);
-  s.MessageText = year;  // the cell shows the newest file's year
-  status(c);
+  status(c, year, s.ExitLevel == 0);  // the cell shows the newest file's year
 }
 
 }  // namespace
@@ -107,11 +97,8 @@ void test_age(Checker& c) {
   }
   s.ExitLevel = 0;
   std::string limit_text = month_name(month) + ", " + std::to_string(year) + ".";
-  if (!ExtInList(kArchiveKinds, s.UploadExt)) pattern = s.UploadDir + "\\" + s.UploadName;
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  s.MessageText = "`Checking if file(s) older than } " + limit_text;
-  message(c);
+  if (!is_archive(s.UploadExt)) pattern = s.UploadDir + "\\" + s.UploadName;
+  announce(c, "`Checking if file(s) older than } " + limit_text);
   uint16_t age_limit = pack_dos_date(year, month, 1);
   uint16_t newest = newest_date(c, pattern);
   if (age_limit > newest) too_old(c, limit_text);

@@ -17,7 +17,6 @@
 
 #include "checker/failure.h"
 #include "checker/local_output.h"
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
@@ -78,14 +77,14 @@ Picture picture_in_work_dir(Checker& c, const std::string& name) {
 std::optional<size_t> upload_members(Checker& c) {
   ArchiveCensus* census = c.platform.census;
   if (census == nullptr) return std::nullopt;
-  return census->member_count(c.state.UploadPath, c.state.UploadExt);
+  return census->member_count(c.state.UploadPath, census_reader(c.state.UploadExt));
 }
 
 // Deletes the picture from the upload; true when the upload holds fewer members after it.
 bool delete_from_upload(Checker& c, const Picture& picture) {
   RunState& s = c.state;
   bool lzh = tool_writes_over_screen(s.UploadExt);
-  ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
+  const std::string remove = ToolPrefix(s, ArchiveOp::Delete, s.UploadExt);
   std::string names = " " + picture.name;
   std::string list = s.WorkDir + "\\" + std::string(kDeleteList);
   if (picture.word != picture.name) {
@@ -94,7 +93,7 @@ bool delete_from_upload(Checker& c, const Picture& picture) {
   }
   std::optional<size_t> before = upload_members(c);
   if (lzh) clear_text_window(c);
-  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + names + s.NulSuffix);
+  std::optional<int> code = plain_run(c, remove + s.UploadPath + names + s.NulSuffix);
   if (lzh) refresh(c);
   if (picture.word != picture.name) c.platform.files.remove(list);
   std::optional<size_t> after = upload_members(c);
@@ -106,10 +105,7 @@ bool delete_from_upload(Checker& c, const Picture& picture) {
 bool testgif(Checker& c, const Picture& picture, bool is_upload) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "testgif";
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  s.MessageText = "`Testing: }" + shown(picture.name);
-  message(c);
+  announce(c, "`Testing: }" + shown(picture.name));
   std::string command = "GIFTEST ";
   if (is_upload) {
     // Without a description file named by UPDESC= there is nowhere to add the resolution,
@@ -119,30 +115,29 @@ bool testgif(Checker& c, const Picture& picture, bool is_upload) {
     }
     command += s.UploadDir + "\\";
   }
-  s.MessageText = command + picture.word + s.NulSuffix;
-  dobat(c);
+  dobat(c, command + picture.word + s.NulSuffix);
   if (s.ExitLevel == 0 || s.ExitLevel == 10) {
     c.term.ANSIONLY("\x1b[0;32m");
     WORKING(c);
-    s.MessageText = "GIF Integrity: }GOOD      ";
+    std::string text = "GIF Integrity: }GOOD      ";
     if (s.ExitLevel == 10) {
-      s.MessageText += "{ (Compressed with GIFLITE)";
+      text += "{ (Compressed with GIFLITE)";
       s.ExitLevel = 0;
     }
-    message(c);
+    message(c, text);
     c.term.WAIT(1);
     return true;
   }
   c.term.ANSIONLY("\x1b[0;31m");
   WORKING(c);
-  s.MessageText = "}GIF Integrity: ^BAD {(Deleting " + shown(picture.name) + ")";
-  report(c);
-  message(c);
+  const std::string deleting = "}GIF Integrity: ^BAD {(Deleting " + shown(picture.name) + ")";
+  report(c, deleting);
+  message(c, deleting);
   if (is_upload) bad(c);
   if (delete_from_upload(c, picture)) return true;
-  s.MessageText = "}GIF Integrity: ^BAD {(Could Not Delete " + shown(picture.name) + ")";
-  report(c);
-  message(c);
+  const std::string kept = "}GIF Integrity: ^BAD {(Could Not Delete " + shown(picture.name) + ")";
+  report(c, kept);
+  message(c, kept);
   return false;
 }
 
@@ -151,15 +146,11 @@ bool testgif(Checker& c, const Picture& picture, bool is_upload) {
 bool unpack_pictures(Checker& c) {
   RunState& s = c.state;
   bool lzh = tool_writes_over_screen(s.UploadExt);
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  s.MessageText = "`Looking for }GIF` Files in }" + s.UploadName;
-  message(c);
-  ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
+  announce(c, "`Looking for }GIF` Files in }" + s.UploadName);
+  const std::string unpack = ToolPrefix(s, ArchiveOp::Extract, s.UploadExt);
   clearwork(c);
   if (lzh) clear_text_window(c);
-  s.MessageText = s.ToolCommand + s.UploadPath + " *.GIF " + s.WorkDir + s.NulSuffix;
-  dobat(c);
+  dobat(c, unpack + s.UploadPath + " *.GIF " + s.WorkDir + s.NulSuffix);
   if (lzh) refresh(c);
   if (s.ExitLevel != 0 && s.ExitLevel != kNothingToUnpack) {
     could_not_unpack(c, "Could Not Unpack For GIF Test.", "GIF");
@@ -172,18 +163,17 @@ bool unpack_pictures(Checker& c) {
 void gif(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "gif";
-  if (!ExtInList(kGifKinds, s.UploadExt) || s.TestGif == "NO") {
+  if ((!is_archive(s.UploadExt) && !is_picture(s.UploadExt)) || s.TestGif == "NO") {
     grey_status(c, "GIF");
     return;
   }
-  if (same_name(s.UploadExt, "GIF")) {
+  if (is_picture(s.UploadExt)) {
     testgif(c, Picture{s.UploadName, s.UploadName}, true);
   } else if (!unpack_pictures(c)) {
     c.term.ANSIONLY("\x1b[0;32m");
     WORKING(c);
-    s.MessageText = "`No }GIF` Files Found.";
     s.ExitLevel = 1;
-    message(c);
+    message(c, "`No }GIF` Files Found.");
   } else {
     // In directory-search order; the cell shows how the last picture did, and stays grey
     // when a bad one is still in the upload.
@@ -193,8 +183,7 @@ void gif(Checker& c) {
     }
     if (bad_picture_kept) s.ExitLevel = 1;
   }
-  s.MessageText = "GIF";
-  status(c);
+  status(c, "GIF", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

@@ -19,30 +19,14 @@ namespace upsift {
 namespace {
 
 [[noreturn]] void reject(Checker& c, const std::string& failure, const char* label) {
-  RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;31m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;31m");
-  s.MessageText = failure;
-  report(c);
-  message(c);
-  s.MessageText = label;
-  status(c);
+  rejected(c, failure, label);
   bad(c);
 }
 
 void show_green(Checker& c, const std::string& text) {
   c.term.ANSIONLY("\x1b[0;32m");
   WORKING(c);
-  c.state.MessageText = text;
-  message(c);
-}
-
-void show_busy(Checker& c, const std::string& text) {
-  c.term.ANSIONLY(c.state.BusyColour);
-  WORKING(c);
-  c.state.MessageText = text;
-  message(c);
+  message(c, text);
 }
 
 // The archives of the upload's own format that were unpacked; true when they were found and
@@ -50,12 +34,11 @@ void show_busy(Checker& c, const std::string& text) {
 bool nested_archives(Checker& c, bool lzh) {
   RunState& s = c.state;
   const std::string& ext = s.UploadExt;
-  show_busy(c, "`Searching For Imbedded }." + ext + "` files.");
-  ToolPrefix(s, ArchiveOp::ExtractOver, ext);
+  announce(c, "`Searching For Imbedded }." + ext + "` files.");
+  const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, ext);
   clearwork(c);
   if (lzh) clear_text_window(c);  // LHA writes over the local screen
-  s.MessageText = s.ToolCommand + s.UploadPath + " *." + ext + s.NulSuffix;
-  dobat(c);
+  dobat(c, unpack + s.UploadPath + " *." + ext + s.NulSuffix);
   if (s.ExitLevel != 0 && s.ExitLevel != kNothingToUnpack) {
     could_not_unpack(c, "Could Not Unpack For Imbedded Test.", "IMB");
   }
@@ -64,12 +47,11 @@ bool nested_archives(Checker& c, bool lzh) {
     c.term.WAIT(1);
     return false;
   }
-  show_busy(c, "`Testing }." + ext + "` Files.");
-  ToolPrefix(s, ArchiveOp::Test, ext);
+  announce(c, "`Testing }." + ext + "` Files.");
+  const std::string test = ToolPrefix(s, ArchiveOp::Test, ext);
   if (lzh) clear_text_window(c);
   // One command tests every unpacked archive of that extension in the work directory.
-  s.MessageText = s.ToolCommand + "*." + ext + s.NulSuffix;
-  dobat(c);
+  dobat(c, test + "*." + ext + s.NulSuffix);
   if (s.ExitLevel != 0) reject(c, "Imbedded " + ext + " File Integrity is Bad.", "IMB");
   show_green(c, "`Imbedded }" + ext + "` File Integrity is {Good");
   return true;
@@ -77,11 +59,10 @@ bool nested_archives(Checker& c, bool lzh) {
 
 void disk_images(Checker& c, bool lzh) {
   RunState& s = c.state;
-  show_busy(c, "`Searching For Imbedded }.TD0` files");
-  ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
+  announce(c, "`Searching For Imbedded }.TD0` files");
+  const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
   // Unpacked beside the nested archives: the work directory is not emptied here.
-  s.MessageText = s.ToolCommand + s.UploadPath + " *.TD0" + s.NulSuffix;
-  dobat(c);
+  dobat(c, unpack + s.UploadPath + " *.TD0" + s.NulSuffix);
   if (lzh) refresh(c);
   if (s.ExitLevel != 0 && s.ExitLevel != kNothingToUnpack) {
     could_not_unpack(c, "Could Not Unpack For Imbedded Test.", "TD0");
@@ -90,15 +71,13 @@ void disk_images(Checker& c, bool lzh) {
     show_green(c, "`No Imbedded }.TD0` Files Found.");
     return;
   }
-  show_busy(c, "`Testing }.TD0` File.");
-  s.MessageText = "TDCHECK *.TD0" + s.NulSuffix;
-  dobat(c);
+  announce(c, "`Testing }.TD0` File.");
+  dobat(c, "TDCHECK *.TD0" + s.NulSuffix);
   if (s.ExitLevel != 0) reject(c, ".TD0 File Integrity is Bad.", "TD0");
   c.term.ANSIONLY("\x1b[0;32m");
   WORKING(c);
   c.term.ANSIONLY("\x1b[0;1;32m");
-  s.MessageText = "TD0 File Integrity is Good";
-  message(c);
+  message(c, "TD0 File Integrity is Good");
 }
 
 }  // namespace
@@ -106,7 +85,7 @@ void disk_images(Checker& c, bool lzh) {
 void imbedded(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "imbedded";
-  if (!ExtInList(kArchiveKinds, s.UploadExt)) {
+  if (!is_archive(s.UploadExt)) {
     grey_status(c, "IMB");
     return;
   }
@@ -116,8 +95,7 @@ void imbedded(Checker& c) {
   if (s.TestTd0 == "YES") disk_images(c, lzh);
   // Bright when nested archives passed, or when the last program ended with 0.
   if (good) s.ExitLevel = 0;
-  s.MessageText = "IMB";
-  status(c);
+  status(c, "IMB", s.ExitLevel == 0);
 }
 
 }  // namespace upsift

@@ -8,12 +8,12 @@
 // run ends without a verdict. Every other code passes. With no tester configured nothing is
 // scanned and the cell stays grey; the archive is still unpacked for the later checks.
 #include "checker/failure.h"
-#include "checker/plain_run.h"
 #include "checker/progress_screen.h"
 #include "checker/tool_commands.h"
 #include "checker/tool_runner.h"
 #include "checker/unpack_failure.h"
 #include "checks/checks.h"
+#include "door/local_lines.h"
 #include "terminal/dos_names.h"
 
 namespace upsift {
@@ -27,10 +27,7 @@ bool tester_configured(const std::string& tester) {
 // Clears the local text window, whatever rows it spans now.
 void clear_window(Checker& c) {
   LocalScreen& screen = c.platform.screen;
-  uint8_t attr = static_cast<uint8_t>((screen.attribute() & 0x70) | 0x07);
-  screen.clear_rows(screen.band_top(), screen.band_bottom(), attr);
-  screen.set_cursor(screen.band_top(), 1);
-  screen.present();
+  upsift::clear_window(screen, screen.band_top(), screen.band_bottom(), cleared_attribute(screen));
 }
 
 // The scanners write over the whole local screen: it is cleared and the progress screen
@@ -45,10 +42,10 @@ void restore_screen(Checker& c) {
 // answered 0. The archiver's output is left visible on the local screen.
 bool unpack_upload(Checker& c) {
   RunState& s = c.state;
-  ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
+  const std::string unpack = ToolPrefix(s, ArchiveOp::ExtractOver, s.UploadExt);
   clearwork(c);
   clear_window(c);
-  std::optional<int> code = plain_run(c, s.ToolCommand + s.UploadPath + " *.*");
+  std::optional<int> code = plain_run(c, unpack + s.UploadPath + " *.*");
   clear_window(c);
   return code == 0;
 }
@@ -69,54 +66,36 @@ void failure_colours(Checker& c) {
 
 [[noreturn]] void infected(Checker& c) {
   RunState& s = c.state;
-  failure_colours(c);
+  failure_colours(c);  // before the move, whose COPY may show on the local screen
+  std::string text;
   if (s.BadFiles != "DELETE") {
     if (!move_to_junk(c)) {
-      s.MessageText = "Virus Detected! File could not be moved OFFLINE.";
+      text = "Virus Detected! File could not be moved OFFLINE.";
     } else if (s.JunkName == s.UploadName) {
-      s.MessageText = "Virus Detected! File Moved OFFLINE for Sysop Review.";
+      text = "Virus Detected! File Moved OFFLINE for Sysop Review.";
     } else {  // an earlier upload of that name waits there
-      s.MessageText = "Virus Detected! File Moved OFFLINE as " + s.JunkName + " for Sysop Review.";
+      text = "Virus Detected! File Moved OFFLINE as " + s.JunkName + " for Sysop Review.";
     }
   } else {
-    s.MessageText = "Virus Detected! File Exterminated.";  // bad deletes it
+    text = "Virus Detected! File Exterminated.";  // bad deletes it
   }
-  report(c);
-  message(c);
+  report(c, text);
+  message(c, text);
   bad(c);
 }
 
 [[noreturn]] void scanner_failed(Checker& c) {
-  RunState& s = c.state;
-  failure_colours(c);
-  s.MessageText = "Abnormal Termination of Scan. (Program Error)";
-  report(c);
-  message(c);
-  s.MessageText = "VIRUS";
-  status(c);
+  rejected(c, "Abnormal Termination of Scan. (Program Error)", "VIRUS");
   if (c.remote()) bad(c);
   // In local mode the sysop sees the failure: no verdict, the remaining checks do not run.
   CLEANUP(c);
   c.term.LEAVE();
 }
 
-void passed(Checker& c) {
-  RunState& s = c.state;
-  c.term.ANSIONLY("\x1b[0;32m");
-  WORKING(c);
-  c.term.ANSIONLY("\x1b[0;1;32m");
-  s.MessageText = "Passed Virus Test";
-  message(c);
-  s.MessageText = "VIRUS";
-  status(c);  // bright for 0, grey for any other passing code
-}
-
 void not_scanned(Checker& c) {
-  RunState& s = c.state;
   c.term.ANSIONLY("\x1b[0;33m");
   WORKING(c);
-  s.MessageText = "{No Virus Tester Configured }- Not Scanned";
-  message(c);
+  message(c, "{No Virus Tester Configured }- Not Scanned");
   grey_status(c, "VIRUS");
 }
 
@@ -126,16 +105,13 @@ void scan(Checker& c) {
   RunState& s = c.state;
   c.session.CurrentRoutine = "scan";
   s.ExitLevel = 0;
-  if (!ExtInList(kVirusKinds, s.UploadExt)) {
+  if (!is_archive(s.UploadExt) && !is_program(s.UploadExt)) {
     grey_status(c, "VIRUS");
     return;
   }
-  c.term.ANSIONLY(s.BusyColour);
-  WORKING(c);
-  s.MessageText = "`Scanning For Known {Viruses";
-  message(c);
+  announce(c, "`Scanning For Known {Viruses");
   c.term.ANSIONLY("\x1b[0;36m");
-  bool program = same_name(s.UploadExt, "COM") || same_name(s.UploadExt, "EXE");
+  bool program = is_program(s.UploadExt);
   bool configured = tester_configured(s.VirusTester);
   if (!program) {
     // A scanner that sees only part of the upload (over the extraction limit, a full work
@@ -153,12 +129,11 @@ void scan(Checker& c) {
     not_scanned(c);
     return;
   }
-  s.MessageText = scanner_command(s, program);
-  dobat(c);
+  dobat(c, scanner_command(s, program));
   restore_screen(c);
   if (s.ExitLevel == 1) infected(c);
   if (s.ExitLevel == 2 || s.ExitLevel == 255) scanner_failed(c);
-  passed(c);
+  passed(c, "Passed Virus Test", "VIRUS");  // bright for 0, grey for any other passing code
 }
 
 }  // namespace upsift

@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "platform/temp_dir_for_test.h"
+#include "base/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/local_screen.h"
 #include "platform/host/clock.h"
@@ -17,7 +18,6 @@
 #include "platform/platform.h"
 #include "platform/serial/fake_serial_port.h"
 #include "platform/shell/fake_command_interpreter.h"
-#include "platform/temp_dir_for_test.h"
 #include "terminal/terminal.h"
 
 namespace upsift {

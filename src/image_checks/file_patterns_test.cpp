@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "image_checks/test_support/temp_dir.h"
+#include "base/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {
@@ -27,9 +27,9 @@ TEST(FilePatternsTest, Matching) {
 }
 
 TEST(FilePatternsTest, ExpandsInTheArgumentsDirectory) {
-  test_support::TempDir dir;
+  TempDirForTest dir;
   for (const char* name : {"B.TD0", "a.td0", "c.txt"}) dir.write(name, std::string("x"));
-  std::filesystem::create_directory(dir.path() / "d.td0");
+  std::filesystem::create_directory(dir / "d.td0");
   using List = std::vector<std::string>;
   EXPECT_EQ(expand_file_argument(dir / "*.TD0"), (List{dir / "B.TD0", dir / "a.td0"}));
   EXPECT_EQ(expand_file_argument(dir / "A.TD0"), (List{dir / "a.td0"}));

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
+#include "base/temp_dir_for_test.h"
 #include "image_checks/test_support/gif_writer.h"
-#include "image_checks/test_support/temp_dir.h"
 
 namespace upsift {
 namespace {
@@ -33,7 +33,7 @@ class GiftestCommandTest : public ::testing::Test {
     err_.str("");
     return run_giftest(args, out_, err_);
   }
-  test_support::TempDir dir_;
+  TempDirForTest dir_;
   std::ostringstream out_, err_;
 };
 
@@ -47,7 +47,7 @@ TEST_F(GiftestCommandTest, ExitCodesAndReasons) {
       {{dir_ / "LITE.GIF"}, 10, "sound: 8x6x4, compressed with GIFLITE\n"},
       {{dir_ / "BADLITE.GIF"}, 1, "no trailer (file ends after image 1)\n"},
       {{dir_ / "NONE.GIF"}, 1, dir_ / "NONE.GIF" + ": no such file\n"},
-      {{dir_.path().string()}, 1, dir_.path().string() + ": is a directory\n"},
+      {{dir_.path()}, 1, dir_.path() + ": is a directory\n"},
       {{"/B:2", "/R:0", dir_ / "SOUND.GIF"}, 0, "sound: 8x6x4\n"},
       {{}, 2, ""},
       {{dir_ / "SOUND.GIF", dir_ / "LITE.GIF"}, 2, ""},

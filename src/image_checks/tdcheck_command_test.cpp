@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "base/temp_dir_for_test.h"
 #include "image_checks/test_support/td0_writer.h"
-#include "image_checks/test_support/temp_dir.h"
 
 namespace upsift {
 namespace {
@@ -21,7 +21,7 @@ class TdcheckCommandTest : public ::testing::Test {
     bad[3] ^= 0xFF;
     dir_.write("good.td0", good);
     dir_.write("BAD.TD0", bad);
-    std::filesystem::create_directory(dir_.path() / "sub");
+    std::filesystem::create_directory(dir_ / "sub");
     dir_.write("sub/ONE.TD0", good);
   }
   int run(std::vector<std::string> args) {
@@ -29,7 +29,7 @@ class TdcheckCommandTest : public ::testing::Test {
     err_.str("");
     return run_tdcheck(args, out_, err_);
   }
-  test_support::TempDir dir_;
+  TempDirForTest dir_;
   std::ostringstream out_, err_;
 };
 

@@ -8,7 +8,6 @@
 // programs' output goes to standard output. The exit code is the caught one (0 when no
 // program ran); a run-time error is printed on standard error and gives 255, as does a
 // configuration that cannot be read.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "main/program_info.h"
 #include "platform/host/host_config.h"
 #include "platform/host/process.h"
@@ -54,7 +54,7 @@ void write_stdout(std::string_view text) {
 // Makes the drive and directory of `dir` current, as "X:" and "CD X:\PATH" would.
 void enter(DosFileSystem& files, const std::string& dir) {
   if (dir.size() >= 2 && dir[1] == ':') {
-    files.set_current_drive(static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0]))));
+    files.set_current_drive(upper_char(dir[0]));
   }
   files.change_dir(dir);
 }

@@ -45,21 +45,20 @@ void plain_banner(Checker& c) {
   clear_text_window(c);
   c.term.STATUS();
   c.term.CPRINT("Korvane File Security System", 0, 1);
-  local_line(c);
-  local_line(c);
+  local_line(c.platform.screen);
+  local_line(c.platform.screen);
   c.term.CPRINT(c.session.CrLf + "Online: " + c.session.FirstName + " " + c.session.LastName, 0, 1);
   c.term.CPRINT("File  : " + c.state.UploadName, 0, 1);
-  for (int i = 0; i < 3; ++i) local_line(c);
+  for (int i = 0; i < 3; ++i) local_line(c.platform.screen);
 }
 
 // The age test's table: one zero entry per file it will date (at least one).
 void size_file_list(Checker& c) {
   RunState& s = c.state;
-  std::string pattern = ExtInList(kArchiveKinds, s.UploadExt) ? s.WorkDir + "\\*.*"
-                                                              : s.UploadDir + "\\" + s.UploadName;
+  std::string pattern =
+      is_archive(s.UploadExt) ? s.WorkDir + "\\*.*" : s.UploadDir + "\\" + s.UploadName;
   size_t count = c.platform.files.find(pattern).size();
-  s.FileCount = count == 0 ? 1 : static_cast<int>(count);
-  s.FileList.assign(static_cast<size_t>(s.FileCount), DosDirEntry{0, 0, 0, 0, {}});
+  s.FileList.assign(count == 0 ? 1 : count, DosDirEntry{0, 0, 0, 0, {}});
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ void start_checker(Checker& c) {
   checkfiles(c);
   session.CurrentRoutine = "Main";
   if (!derive_settings(s, session, korvane_path(c), c.platform.invocation.diag)) {
-    local_line(c, "Error - Newest file DATE format incorrect (MM/YY)");
+    local_line(c.platform.screen, "Error - Newest file DATE format incorrect (MM/YY)");
     s.EndReason = "OLD FILE DATE= is not MM/YY";
     throw ProgramExit(0);
   }
@@ -146,10 +145,10 @@ void finish(Checker& c) {
       local_write(c, std::string(78, ' '));
       c.term.PRINTAT(20, 3, "Tests Complete." + c.session.CrLf + c.session.CrLf);
     } else {
-      local_line(c);
+      local_line(c.platform.screen);
       c.term.CPRINT(c.session.CrLf + "Tests Complete." + c.session.CrLf, 0, 1);
-      local_line(c);
-      local_line(c);
+      local_line(c.platform.screen);
+      local_line(c.platform.screen);
     }
     local_colour(c, 15);
   });

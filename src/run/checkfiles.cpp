@@ -26,22 +26,23 @@ std::string dos_value(Checker& c, const std::string& value, bool& was_host_path)
 
 [[noreturn]] void missing_updesc(Checker& c) {
   c.term.beep();
-  local_line(c, "PCBoard COMMAND LINE ERROR : Missing UPDESC=%3");
+  local_line(c.platform.screen, "PCBoard COMMAND LINE ERROR : Missing UPDESC=%3");
   c.term.WAIT(4);
   throw ProgramExit(0);
 }
 
 [[noreturn]] void unusable_file(Checker& c, const std::string& error) {
   c.term.beep();
-  local_line(c);
+  local_line(c.platform.screen);
   local_colour(c, 12);
-  local_line(c, error);
+  local_line(c.platform.screen, error);
   local_colour(c, 15, 0);
-  local_line(c);
-  local_line(c, "Command Line Format: UPSIFT NODE=x FILE=DRIVE\\PATH\\FILENAME.EXT");
-  local_line(c);
-  local_line(c, "Example: UPSIFT NODE=1 FILE=D:\\UPLOADS\\GAMES.ZIP");
-  local_line(c);
+  local_line(c.platform.screen);
+  local_line(c.platform.screen,
+             "Command Line Format: UPSIFT NODE=x FILE=DRIVE\\PATH\\FILENAME.EXT");
+  local_line(c.platform.screen);
+  local_line(c.platform.screen, "Example: UPSIFT NODE=1 FILE=D:\\UPLOADS\\GAMES.ZIP");
+  local_line(c.platform.screen);
   c.term.WAIT(3);
   throw ProgramExit(1);
 }

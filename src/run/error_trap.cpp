@@ -110,7 +110,7 @@ void error_trap(Checker& c, int code) {
     c.term.WAIT(5);
     c.platform.port.close();
   } else {
-    for (int i = 0; i < 4; ++i) local_line(c);
+    for (int i = 0; i < 4; ++i) local_line(c.platform.screen);
     local_colour(c, 15);
     local_write(c, "Hit [ENTER] to Continue : ");
     c.platform.keyboard.read_line();

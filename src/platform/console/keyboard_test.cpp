@@ -5,9 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/console/controlling_terminal.h"
 #include "platform/host/host_config.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/console/screen_dump.h"
 #include "platform/host/host_config.h"
 #include "platform/host/run_time_error.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

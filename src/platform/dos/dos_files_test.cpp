@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/host/run_time_error.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <set>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/forwarding_dos_file_system.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <utility>
 
+#include "base/ascii.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/posix_text_reader.h"
@@ -160,7 +161,7 @@ class PosixDosFileSystem : public DosFileSystem {
   char current_drive() const override { return paths_.current_drive(); }
 
   void set_current_drive(char drive) override {
-    drive = static_cast<char>(toupper(static_cast<unsigned char>(drive)));
+    drive = upper_char(drive);
     const std::string& root = paths_.host_root(drive);
     std::string host = root;
     for (const std::string& part : paths_.current_dir(drive)) host = host_join(host, part);
@@ -512,7 +513,7 @@ class PosixDosFileSystem : public DosFileSystem {
     }
     if (drives.empty()) return;
     char start = 'C';
-    if (!paths_.mapped(start)) start = static_cast<char>(toupper(drives.begin()->first));
+    if (!paths_.mapped(start)) start = upper_char(drives.begin()->first);
     paths_.set_current_drive(start);
     if (chdir(paths_.host_root(start).c_str()) != 0) {
       // Nothing to do: the first change of directory reports the problem.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir_for_test.h"
+#include "base/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -3,8 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
-
+#include "base/ascii.h"
 #include "platform/host/run_time_error.h"
 #include "platform/shell/command_words.h"
 
@@ -114,7 +113,7 @@ std::string normalised_dir(DosFileSystem& files, const std::string& path) {
   char drive = files.current_drive();
   std::string rest = path;
   if (rest.size() >= 2 && rest[1] == ':') {
-    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    drive = upper_char(rest[0]);
     rest = rest.substr(2);
   }
   std::string start = rest.rfind('\\', 0) == 0 ? std::string() : files.current_dir(drive);
@@ -141,12 +140,12 @@ std::string normalised_dir(DosFileSystem& files, const std::string& path) {
 }  // namespace
 
 bool is_drive_change(const std::string& word) {
-  return word.size() == 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0]));
+  return word.size() == 2 && word[1] == ':' && is_ascii_letter(word[0]);
 }
 
 void change_drive_command(DosFileSystem& files, const std::string& word, const OutputTarget& out) {
   try {
-    files.set_current_drive(static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))));
+    files.set_current_drive(upper_char(word[0]));
   } catch (const RunTimeError&) {
     say(out, "Invalid drive");
   }
@@ -190,7 +189,7 @@ void change_dir_command(DosFileSystem& files, const std::vector<std::string>& ar
   if (paths.empty()) return say(out, current_location(files));
   if (is_drive_change(paths[0])) {
     try {
-      const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(paths[0][0])));
+      const char drive = upper_char(paths[0][0]);
       return say(out, paths[0].substr(0, 1) + ":" + files.current_dir(drive));
     } catch (const RunTimeError& e) {
       return say(out, message_for(e.code()));

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/host/run_time_error.h"
 #include "platform/shell/dos_command_interpreter.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 

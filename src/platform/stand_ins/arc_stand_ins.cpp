@@ -207,8 +207,8 @@ std::optional<std::vector<std::string>> read_arc_member_names(const std::string&
   return names;
 }
 
-const ArchiveFormat& arc_format() {
-  static const ArchiveFormat format{"PKUNPAK",   arc_test,   arc_extract,
+const StandInFormat& arc_format() {
+  static const StandInFormat format{"PKUNPAK",   arc_test,   arc_extract,
                                     arc_members, arc_remove, arc_create};
   return format;
 }

@@ -32,32 +32,6 @@ class ArcStandInTest : public StandInTest {
   }
 };
 
-TEST_F(ArcStandInTest, TestAnswersZeroOnlyForASoundArchive) {
-  make_sample();
-  std::string sound = read("WORK/A.ARC");
-  std::string corrupt = sound;
-  corrupt[sound.find("GIF89a one") + 2] ^= 0x55;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool sound;
-  } cases[] = {
-      {"sound", sound, true},
-      {"damaged member", corrupt, false},
-      {"truncated", sound.substr(0, sound.size() - 10), false},
-      {"not an archive", "This is plain text, not an ARC archive.\r\n", false},
-      {"empty file", "", false},
-  };
-  for (const Case& c : cases) {
-    write("WORK/T.ARC", c.bytes);
-    int code = run(pkunpak_stand_in, "-t C:\\WORK\\T.ARC");
-    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
-  }
-  EXPECT_NE(run(pkunpak_stand_in, "-t *.ARC"), 0);
-  write("WORK/T.ARC", sound);
-  EXPECT_EQ(run(pkunpak_stand_in, "-t *.ARC"), 0);
-}
-
 TEST_F(ArcStandInTest, SqueezedMembersTestAndExtractExactly) {
   mkdir(host("SRC").c_str(), 0755);
   std::string text = squeezable(5000);
@@ -119,37 +93,6 @@ TEST_F(ArcStandInTest, CreateTakesLongNamesWithoutAPrompt) {
   files_->change_dir("\\EMPTY");
   EXPECT_NE(run(pkpak_stand_in, "-A EMPTY.ARC"), 0);
   EXPECT_FALSE(exists("EMPTY/EMPTY.ARC"));
-}
-
-TEST_F(ArcStandInTest, HostileNamesWriteNothingOutsideTheTarget) {
-  mkdir(host("OUTSIDE").c_str(), 0755);
-  write("OUTSIDE/VICTIM", "original");
-  write("WORK/H.ARC", test_arc({{"../../ESC1", "x"},
-                                {"/tmp/ESC2", "x"},
-                                {"C:\\DRIVE.TX", "drive"},
-                                {"..\\..\\ESC3", "x"},
-                                {"SAFE.TXT", "safe"}}));
-  run(pkunpak_stand_in, "H.ARC *.*");
-  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
-  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
-  EXPECT_FALSE(exists("../ESC1"));
-  for (const std::string& name : names_in("WORK")) {
-    struct stat info;
-    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
-  }
-  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-}
-
-TEST_F(ArcStandInTest, ExtractedFilesCarryTheMembersDates) {
-  write("WORK/D.ARC",
-        test_arc({{"A92.TXT", "a", 0, test_dos_date(1992, 3, 4), test_dos_time(5, 6, 8)},
-                  {"B99.TXT", "b", 0, test_dos_date(1999, 12, 31), test_dos_time(23, 58, 0)},
-                  {"C24.TXT", "c", 0, test_dos_date(2024, 2, 29), test_dos_time(12, 0, 2)}}));
-  ASSERT_EQ(run(pkunpak_stand_in, "D.ARC *.TXT"), 0);
-  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
-  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
-  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
 }
 
 }  // namespace

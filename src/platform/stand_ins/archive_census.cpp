@@ -2,7 +2,9 @@
 // match names against, so a count agrees with what PKZIP, ARJ, LHA and PKPAK would list.
 #include "platform/archive_census.h"
 
-#include <cctype>
+#include <string_view>
+
+#include "base/ascii.h"
 
 #include "codecs/zip_directory.h"
 #include "platform/host/run_time_error.h"
@@ -12,14 +14,24 @@
 namespace upsift {
 namespace {
 
-// The format word is compared the DOS way: an upload named games.zip is a ZIP.
-const ArchiveFormat* format_named(std::string_view word) {
-  std::string name(word);
-  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (name == "ZIP") return &zip_format();
-  if (name == "ARJ") return &arj_format();
-  if (name == "LZH") return &lzh_format();
-  if (name == "ARC") return &arc_format();
+// The readers, by the name a format's row gives its census.
+struct CensusReader {
+  std::string_view name;
+  const StandInFormat& (*format)();
+};
+
+constexpr CensusReader kReaders[] = {
+    {"ZIP", zip_format},
+    {"ARJ", arj_format},
+    {"LZH", lzh_format},
+    {"ARC", arc_format},
+};
+
+// The name is compared the DOS way: an upload named games.zip is a ZIP.
+const StandInFormat* format_named(std::string_view word) {
+  for (const CensusReader& reader : kReaders) {
+    if (equal_ignoring_case(reader.name, word)) return &reader.format();
+  }
   return nullptr;
 }
 
@@ -30,7 +42,7 @@ class StandInCensus : public ArchiveCensus {
 
   std::optional<size_t> member_count(const std::string& dos_path,
                                      std::string_view format) override {
-    const ArchiveFormat* reader = format_named(format);
+    const StandInFormat* reader = format_named(format);
     if (reader == nullptr || !files_.can_open(dos_path)) return std::nullopt;
     // Nothing is shown: a census is the checker's own question, not a tool's output.
     StandInContext context{files_, config_, runner_, nullptr};

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/dos/dos_files.h"
 #include "platform/host/host_config.h"
 #include "platform/host/process.h"
-#include "platform/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

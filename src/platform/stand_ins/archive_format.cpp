@@ -59,7 +59,7 @@ MemberSelection select_members(StandInContext& context, const std::vector<std::s
 }
 
 // The one archive a word names (the first match of a wildcard), or "" with a message.
-std::string existing_archive(StandInContext& context, const ArchiveFormat& format,
+std::string existing_archive(StandInContext& context, const StandInFormat& format,
                              const std::string& archive_word) {
   std::vector<std::string> archives = archives_named(context, archive_word);
   if (archives.empty() || !is_plain_file(archives.front())) {
@@ -82,7 +82,7 @@ constexpr size_t kMostNamedMembers = 2000;
 // True when a delete really happened: the archive still reads and none of `removed` is in
 // it (a tool may answer 0 without doing anything), or, when every member went, the tool
 // removed the emptied archive, as arj and arc do.
-bool members_gone(StandInContext& context, const ArchiveFormat& format, const std::string& archive,
+bool members_gone(StandInContext& context, const StandInFormat& format, const std::string& archive,
                   const std::vector<std::string>& before, const std::vector<std::string>& removed) {
   if (!is_plain_file(archive)) {
     if (removed.size() == before.size()) return true;
@@ -135,7 +135,7 @@ void show_line(StandInContext& context, const std::string& text) {
   if (context.show) context.show(text + "\r\n");
 }
 
-int test_archives(StandInContext& context, const ArchiveFormat& format,
+int test_archives(StandInContext& context, const StandInFormat& format,
                   const std::string& archive_word) {
   std::vector<std::string> archives = archives_named(context, archive_word);
   if (archives.empty()) {
@@ -153,7 +153,7 @@ int test_archives(StandInContext& context, const ArchiveFormat& format,
   return 0;
 }
 
-int extract_members(StandInContext& context, const ArchiveFormat& format,
+int extract_members(StandInContext& context, const StandInFormat& format,
                     const std::string& archive_word, const std::vector<std::string>& words) {
   std::string archive = existing_archive(context, format, archive_word);
   if (archive.empty()) return kNoArchive;
@@ -192,7 +192,7 @@ int extract_members(StandInContext& context, const ArchiveFormat& format,
   return result.exit_code() == 1 ? kNoMatch : result.exit_code();
 }
 
-int list_members(StandInContext& context, const ArchiveFormat& format,
+int list_members(StandInContext& context, const StandInFormat& format,
                  const std::string& archive_word, const std::vector<std::string>& words) {
   std::string archive = existing_archive(context, format, archive_word);
   if (archive.empty()) return kNoArchive;
@@ -209,7 +209,7 @@ int list_members(StandInContext& context, const ArchiveFormat& format,
   return matched.empty() ? kNoMatch : 0;
 }
 
-int delete_members(StandInContext& context, const ArchiveFormat& format,
+int delete_members(StandInContext& context, const StandInFormat& format,
                    const std::string& archive_word, const std::vector<std::string>& words) {
   std::string archive = existing_archive(context, format, archive_word);
   if (archive.empty()) return kNoArchive;
@@ -230,7 +230,7 @@ int delete_members(StandInContext& context, const ArchiveFormat& format,
   return code;
 }
 
-int create_archive(StandInContext& context, const ArchiveFormat& format,
+int create_archive(StandInContext& context, const StandInFormat& format,
                    const std::string& archive_word, const std::vector<std::string>& words) {
   std::string archive = host_path_of(context, archive_word);
   std::string dir = current_host_dir(context);
@@ -252,7 +252,7 @@ int create_archive(StandInContext& context, const ArchiveFormat& format,
   return code;
 }
 
-int run_letter_command(StandInContext& context, const ArchiveFormat& format,
+int run_letter_command(StandInContext& context, const StandInFormat& format,
                        const std::vector<std::string>& args, const std::string& create_letters) {
   StandInArgs sorted = split_stand_in_args(args);
   if (sorted.words.size() < 2 || sorted.words[0].size() != 1) {

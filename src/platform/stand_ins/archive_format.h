@@ -16,7 +16,7 @@
 
 namespace upsift {
 
-struct ArchiveFormat {
+struct StandInFormat {
   std::string name;  // "ZIP", shown in messages
   /// The tool's exit code for testing one existing archive (0 sound).
   std::function<int(StandInContext&, const std::string& archive)> test;
@@ -48,7 +48,7 @@ constexpr int kNotChanged = 10;     // the tool answered 0, but the archive did 
 
 /// `archive_word` may be a DOS wildcard: every match is tested; the first failing code
 /// (kNoArchive when nothing matches) or 0.
-int test_archives(StandInContext& context, const ArchiveFormat& format,
+int test_archives(StandInContext& context, const StandInFormat& format,
                   const std::string& archive_word);
 
 /// Extracts the members matching `words` (names, DOS wildcards, "@LIST"/"!LIST"; none =
@@ -56,7 +56,7 @@ int test_archives(StandInContext& context, const ArchiveFormat& format,
 /// wildcards holding a drive or "\", or naming an existing directory). 0 when at least one
 /// landed. The members are chosen from the archive's directory and named to the tool, so
 /// only they are written; when none matches, no tool runs.
-int extract_members(StandInContext& context, const ArchiveFormat& format,
+int extract_members(StandInContext& context, const StandInFormat& format,
                     const std::string& archive_word, const std::vector<std::string>& words);
 
 /// A word (or list-file line) that is some member's stored base name, compared without
@@ -67,24 +67,24 @@ std::vector<std::string> members_named(const std::vector<std::string>& members,
 
 /// 0 when at least one member matches `words` (as for extraction); kNoMatch otherwise.
 /// Without words, shows the member names and answers 0.
-int list_members(StandInContext& context, const ArchiveFormat& format,
+int list_members(StandInContext& context, const StandInFormat& format,
                  const std::string& archive_word, const std::vector<std::string>& words);
 
 /// Deletes the members matching `words`; kNoMatch (archive untouched) when none does. The
 /// archive is read again afterwards: a member still in it gives kNotChanged, whatever the
 /// tool answered.
-int delete_members(StandInContext& context, const ArchiveFormat& format,
+int delete_members(StandInContext& context, const StandInFormat& format,
                    const std::string& archive_word, const std::vector<std::string>& words);
 
 /// Packs every plain file of the current directory (or those matching `words`) into the
 /// named archive; 0 when the archive was written.
-int create_archive(StandInContext& context, const ArchiveFormat& format,
+int create_archive(StandInContext& context, const StandInFormat& format,
                    const std::string& archive_word, const std::vector<std::string>& words);
 
 /// The command-letter form ARJ and LHA share: a letter (t test, l/v list, e/x extract,
 /// d delete, or one of `create_letters`), the archive, then names, wildcards or a list file.
 /// Switches other than the letter change nothing the checks rely on.
-int run_letter_command(StandInContext& context, const ArchiveFormat& format,
+int run_letter_command(StandInContext& context, const StandInFormat& format,
                        const std::vector<std::string>& args, const std::string& create_letters);
 
 /// Shows a one-line message of a stand-in on the local screen.

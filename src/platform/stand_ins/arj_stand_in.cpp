@@ -133,8 +133,8 @@ std::optional<std::vector<std::string>> read_arj_member_names(const std::string&
   }
 }
 
-const ArchiveFormat& arj_format() {
-  static const ArchiveFormat format{"ARJ",       arj_test,   arj_extract,
+const StandInFormat& arj_format() {
+  static const StandInFormat format{"ARJ",       arj_test,   arj_extract,
                                     arj_members, arj_remove, arj_create};
   return format;
 }

@@ -23,31 +23,10 @@ class ArjStandInTest : public StandInTest {
   }
 };
 
-TEST_F(ArjStandInTest, TestAnswersZeroOnlyForASoundArchive) {
+// The sample is one the real arj takes for sound, so the contract's cases test the stand-in.
+TEST_F(ArjStandInTest, TheSampleIsSoundToArj) {
   make_sample();
-  std::string sound = read("WORK/A.ARJ");
-  ASSERT_EQ(tool({"arj", "t", "-y", host("WORK/A.ARJ")}).exit_code, 0) << "the writer is sound";
-  std::string corrupt = sound;
-  corrupt[sound.find("GIF89a one") + 3] ^= 0x55;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool sound;
-  } cases[] = {
-      {"sound", sound, true},
-      {"damaged member", corrupt, false},
-      {"truncated", sound.substr(0, sound.size() - 20), false},
-      {"not an archive", "This is plain text, not an ARJ archive.\r\n", false},
-  };
-  for (const Case& c : cases) {
-    write("WORK/T.ARJ", c.bytes);
-    int code = run(arj_stand_in, "t -y C:\\WORK\\T.ARJ");
-    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
-  }
-  EXPECT_NE(run(arj_stand_in, "t -y MISSING.ARJ"), 0);
-  EXPECT_NE(run(arj_stand_in, "t -y *.ARJ"), 0) << "T.ARJ is not an archive";
-  write("WORK/T.ARJ", sound);
-  EXPECT_EQ(run(arj_stand_in, "t -y *.ARJ"), 0);
+  EXPECT_EQ(tool({"arj", "t", "-y", host("WORK/A.ARJ")}).exit_code, 0);
 }
 
 TEST_F(ArjStandInTest, ExtractMatchesWithoutCaseDropsPathsAndReplaces) {
@@ -105,18 +84,11 @@ TEST_F(ArjStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
   EXPECT_FALSE(exists("EMPTY/EMPTY.ARJ"));
 }
 
-TEST_F(ArjStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
+// Links as arj itself stores them (a symbolic link to a file outside, two hard links)
+// come out as plain files, and the file outside is untouched.
+TEST_F(ArjStandInTest, LinksArjStoredComeOutAsPlainFiles) {
   mkdir(host("OUTSIDE").c_str(), 0755);
   write("OUTSIDE/VICTIM", "original");
-  write("WORK/H.ARJ", test_arj({{"a/../../../ESCAPE1", "x"},
-                                {"../ESCAPE2", "x"},
-                                {host("OUTSIDE/ABSOLUTE"), "x"},
-                                {"C:\\DRIVE.TXT", "drive"},
-                                {"DEVICE", "", 0020666},
-                                {"FIFO", "", 0010666},
-                                {"SAFE.TXT", "safe"}},
-                               2));
-  // Links as arj itself stores them: a symbolic link to the victim and two hard links.
   mkdir(host("MAKE").c_str(), 0755);
   symlink(host("OUTSIDE/VICTIM").c_str(), host("MAKE/LINK").c_str());
   write("MAKE/HARD1", "hard");
@@ -125,7 +97,6 @@ TEST_F(ArjStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
                 .exit_code,
             0);
   remove_tree(host("MAKE"));
-  run(arj_stand_in, "x -y H.ARJ *.*");
   run(arj_stand_in, "e -y L.ARJ *.*");
   EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
   EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
@@ -136,18 +107,6 @@ TEST_F(ArjStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
     EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
     EXPECT_EQ(info.st_nlink, 1u) << name;
   }
-  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-}
-
-TEST_F(ArjStandInTest, ExtractedFilesCarryTheMembersDates) {
-  write("WORK/D.ARJ",
-        test_arj({{"A92.TXT", "a", 0100644, test_dos_date(1992, 3, 4), test_dos_time(5, 6, 8)},
-                  {"B99.TXT", "b", 0100644, test_dos_date(1999, 12, 31), test_dos_time(23, 58, 0)},
-                  {"C24.TXT", "c", 0100644, test_dos_date(2024, 2, 29), test_dos_time(12, 0, 2)}}));
-  ASSERT_EQ(run(arj_stand_in, "e -y D.ARJ *.TXT"), 0);
-  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
-  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
-  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 struct FormatLines {
   const char* ext;
-  const ArchiveFormat& (*format)();
+  const StandInFormat& (*format)();
   StandInFn test;
   const char* test_tail;  // the words between the program and the archive
   StandInFn list;         // nullptr: the checks never list this format

@@ -102,8 +102,8 @@ int lzh_create(StandInContext& context, const std::string& archive, const std::s
 
 }  // namespace
 
-const ArchiveFormat& lzh_format() {
-  static const ArchiveFormat format{"LHA",       lzh_test,   lzh_extract,
+const StandInFormat& lzh_format() {
+  static const StandInFormat format{"LHA",       lzh_test,   lzh_extract,
                                     lzh_members, lzh_remove, lzh_create};
   return format;
 }

@@ -9,37 +9,6 @@
 namespace upsift::testing {
 namespace {
 
-// A stored level 2 member with a directory and Unix mode, for names and kinds our writer
-// never makes. Directory parts are separated by 0xFF. A link is stored with the method
-// "-lhd-" as "NAME|TARGET", the target's own directories in the directory header.
-std::string raw_lzh_member(const std::string& directory, const std::string& name,
-                           const std::string& data, uint16_t unix_mode = 0100644, char os = 'U',
-                           const char* method = "-lh0-") {
-  std::string ext;
-  auto add_ext = [&](char type, const std::string& body) {
-    put16(ext, 3 + body.size());
-    ext += type;
-    ext += body;
-  };
-  std::string mode;
-  put16(mode, unix_mode);
-  add_ext('\x01', name);
-  if (!directory.empty()) add_ext('\x02', directory);
-  add_ext('\x50', mode);
-  put16(ext, 0);
-  // The base header ends with the first extended header's size: the sizes above each sit
-  // in front of their header, which is the same bytes as after the previous one.
-  std::string header;
-  size_t size = 24 + ext.size();
-  put16(header, size);
-  header += method;
-  put32(header, data.size()), put32(header, data.size()), put32(header, 700000000);
-  header += "\x20\x02";
-  put16(header, test_crc16(data));
-  header += os;
-  return header + ext + data;
-}
-
 // A stored member with the level 0 or level 1 header that MS-DOS LHarc and LHA write:
 // base header size less 2 (1), checksum of the rest of the base header (1), method (5),
 // sizes (4 + 4), MS-DOS time and date (4), attribute (1), level (1), name length (1), name,
@@ -85,33 +54,6 @@ class LhaStandInTest : public StandInTest {
     return lzh_format().members(context, host(name)).value_or(std::vector<std::string>{"?"});
   }
 };
-
-TEST_F(LhaStandInTest, TestAnswersZeroOnlyForASoundArchive) {
-  make_sample();
-  std::string sound = read("WORK/A.LZH");
-  std::string corrupt = sound;
-  corrupt[sound.size() - 4] ^= 0x55;  // inside the last member's data
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool sound;
-  } cases[] = {
-      {"sound", sound, true},
-      {"damaged member", corrupt, false},
-      {"truncated", sound.substr(0, sound.size() - 6), false},
-      {"cut inside the first header", sound.substr(0, 12), false},
-      {"not an archive", "This is plain text, not an LZH archive.\r\n", false},
-      {"empty file", "", false},
-  };
-  for (const Case& c : cases) {
-    write("WORK/T.LZH", c.bytes);
-    int code = run(lha_stand_in, "t C:\\WORK\\T.LZH");
-    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
-  }
-  EXPECT_NE(run(lha_stand_in, "t *.LZH"), 0) << "T.LZH is empty";
-  write("WORK/T.LZH", sound);
-  EXPECT_EQ(run(lha_stand_in, "t *.LZH"), 0);
-}
 
 TEST_F(LhaStandInTest, ExtractMatchesUpperCaseNamesAndDropsPaths) {
   // lhasa itself shows and writes these names in lower case, so "*.GIF" would match nothing
@@ -175,48 +117,6 @@ TEST_F(LhaStandInTest, ListDeleteAndCreate) {
   files_->change_dir("\\EMPTY");
   EXPECT_NE(run(lha_stand_in, "a EMPTY.LZH"), 0);
   EXPECT_FALSE(exists("EMPTY/EMPTY.LZH"));
-}
-
-TEST_F(LhaStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
-  mkdir(host("OUTSIDE").c_str(), 0755);
-  write("OUTSIDE/VICTIM", "original");
-  std::string outside_dir = host("OUTSIDE");
-  for (char& c : outside_dir) c = c == '/' ? '\xFF' : c;
-  write("WORK/H.LZH",
-        raw_lzh_member("..\xFF..\xFF", "ESCAPE1", "x") +
-            raw_lzh_member(outside_dir + "\xFF", "ABSOLUTE", "x") +
-            raw_lzh_member("", "C:\\DRIVE.TXT", "drive") +
-            raw_lzh_member("LINK|" + outside_dir + "\xFF", "VICTIM", "", 0120777, 'U', "-lhd-") +
-            raw_lzh_member("", "LINK", "written through the link") +
-            raw_lzh_member("", "DEVICE", "", 0020666) + raw_lzh_member("", "FIFO", "", 0010666) +
-            raw_lzh_member("", "SAFE.TXT", "safe") + std::string(1, '\0'));
-  run(lha_stand_in, "x H.LZH *.*");
-  EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
-  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
-  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
-  for (const std::string& name : names_in("WORK")) {
-    struct stat info;
-    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
-    EXPECT_EQ(info.st_nlink, 1u) << name;
-  }
-  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-}
-
-TEST_F(LhaStandInTest, ExtractedFilesCarryTheMembersDates) {
-  mkdir(host("SRC").c_str(), 0755);
-  write("SRC/A92.TXT", "a");
-  write("SRC/B99.TXT", "b");
-  write("SRC/C24.TXT", "c");
-  set_date("SRC/A92.TXT", 1992, 3, 4, 5, 6, 8);
-  set_date("SRC/B99.TXT", 1999, 12, 31, 23, 58, 0);
-  set_date("SRC/C24.TXT", 2024, 2, 29, 12, 0, 2);
-  ASSERT_TRUE(
-      write_lzh_archive(host("WORK/D.LZH"), host("SRC"), {"A92.TXT", "B99.TXT", "C24.TXT"}));
-  ASSERT_EQ(run(lha_stand_in, "x D.LZH *.TXT"), 0);
-  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
-  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
-  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class MemberNamesTest : public StandInTest {
  protected:
   std::vector<std::string> members_of(const Format& f) {
     StandInContext context{*files_, config_, runner_, nullptr};
-    const ArchiveFormat& format = f.list_marker == '!'           ? arj_format()
+    const StandInFormat& format = f.list_marker == '!'           ? arj_format()
                                   : std::string(f.name) == "ZIP" ? zip_format()
                                   : std::string(f.name) == "LZH" ? lzh_format()
                                                                  : arc_format();

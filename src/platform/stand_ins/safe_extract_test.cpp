@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/temp_dir_for_test.h"
+#include "base/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -21,10 +21,10 @@
 
 namespace upsift {
 
-const ArchiveFormat& zip_format();
-const ArchiveFormat& arj_format();
-const ArchiveFormat& lzh_format();
-const ArchiveFormat& arc_format();
+const StandInFormat& zip_format();
+const StandInFormat& arj_format();
+const StandInFormat& lzh_format();
+const StandInFormat& arc_format();
 
 int pkunzip_stand_in(const std::vector<std::string>& args, StandInContext& context);
 int pkzip_stand_in(const std::vector<std::string>& args, StandInContext& context);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/temp_dir_for_test.h"
 #include "platform/dos/dos_files.h"
 #include "platform/host/process.h"
 #include "platform/host/run_time_error.h"
@@ -27,7 +28,8 @@ namespace upsift::testing {
 /// A temporary drive C holding \WORK (the current directory) and the stand-in's context.
 class StandInTest : public ::testing::Test {
  protected:
-  StandInTest() : root_(make_root()) {
+  StandInTest() : root_(tmp_.path()) {
+    tmp_.mkdir("WORK");
     char here[4096];
     if (getcwd(here, sizeof here) != nullptr) saved_cwd_ = here;
     config_.drives = {{'C', root_}};
@@ -37,7 +39,6 @@ class StandInTest : public ::testing::Test {
   }
   ~StandInTest() override {
     if (chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << saved_cwd_;
-    remove_tree(root_);
   }
 
   /// Runs a stand-in with a DOS command tail split at blanks; the output lands in `shown`.
@@ -108,13 +109,7 @@ class StandInTest : public ::testing::Test {
     return text;
   }
 
-  static std::string make_root() {
-    char pattern[] = "/tmp/upsift-standin-XXXXXX";
-    std::string root = mkdtemp(pattern);
-    mkdir((root + "/WORK").c_str(), 0755);
-    return root;
-  }
-
+  TempDirForTest tmp_;  // removed last, after the file system over it
   std::string root_;
   HostConfig config_;
   std::unique_ptr<DosFileSystem> files_;

@@ -134,4 +134,35 @@ inline std::string test_arc(const std::vector<TestMember>& members) {
   return out + std::string("\x1A\x00", 2);
 }
 
+// A stored level 2 member with a directory and Unix mode, for names and kinds our writer
+// never makes. Directory parts are separated by 0xFF. A link is stored with the method
+// "-lhd-" as "NAME|TARGET", the target's own directories in the directory header.
+inline std::string raw_lzh_member(const std::string& directory, const std::string& name,
+                                  const std::string& data, uint16_t unix_mode = 0100644,
+                                  char os = 'U', const char* method = "-lh0-") {
+  std::string ext;
+  auto add_ext = [&](char type, const std::string& body) {
+    put16(ext, 3 + body.size());
+    ext += type;
+    ext += body;
+  };
+  std::string mode;
+  put16(mode, unix_mode);
+  add_ext('\x01', name);
+  if (!directory.empty()) add_ext('\x02', directory);
+  add_ext('\x50', mode);
+  put16(ext, 0);
+  // The base header ends with the first extended header's size: the sizes above each sit
+  // in front of their header, which is the same bytes as after the previous one.
+  std::string header;
+  size_t size = 24 + ext.size();
+  put16(header, size);
+  header += method;
+  put32(header, data.size()), put32(header, data.size()), put32(header, 700000000);
+  header += "\x20\x02";
+  put16(header, test_crc16(data));
+  header += os;
+  return header + ext + data;
+}
+
 }  // namespace upsift::testing

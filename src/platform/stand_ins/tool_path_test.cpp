@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/temp_dir_for_test.h"
+#include "base/temp_dir_for_test.h"
 
 namespace upsift {
 namespace {

@@ -81,8 +81,8 @@ int zip_create(StandInContext& context, const std::string& archive, const std::s
 
 }  // namespace
 
-const ArchiveFormat& zip_format() {
-  static const ArchiveFormat format{"ZIP",       zip_test,   zip_extract,
+const StandInFormat& zip_format() {
+  static const StandInFormat format{"ZIP",       zip_test,   zip_extract,
                                     zip_members, zip_remove, zip_create};
   return format;
 }

@@ -23,30 +23,6 @@ class ZipStandInTest : public StandInTest {
   }
 };
 
-TEST_F(ZipStandInTest, TestAnswersZeroOnlyForASoundArchive) {
-  make_sample();
-  std::string sound = read("WORK/A.ZIP");
-  std::string corrupt = sound;
-  corrupt[30 + 7] ^= 0x55;  // inside the first member's data
-  struct Case {
-    const char* what;
-    std::string bytes;
-    bool sound;
-  } cases[] = {
-      {"sound", sound, true},
-      {"damaged member", corrupt, false},
-      {"truncated", sound.substr(0, sound.size() / 2), false},
-      {"not an archive", "This is plain text, not a ZIP archive.\r\n", false},
-      {"empty file", "", false},
-  };
-  for (const Case& c : cases) {
-    write("WORK/T.ZIP", c.bytes);
-    int code = run(pkunzip_stand_in, "-t C:\\WORK\\T.ZIP");
-    EXPECT_EQ(code == 0, c.sound) << c.what << " gave " << code;
-  }
-  EXPECT_NE(run(pkunzip_stand_in, "-t MISSING.ZIP"), 0);
-}
-
 TEST_F(ZipStandInTest, TestOfAWildcardFailsWhenAnyMatchFailsOrNothingMatches) {
   EXPECT_NE(run(pkunzip_stand_in, "-t *.ZIP"), 0) << "no match";
   make_sample("WORK/ONE.ZIP");
@@ -125,32 +101,6 @@ TEST_F(ZipStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
   EXPECT_FALSE(exists("EMPTY/EMPTY.ZIP"));
 }
 
-TEST_F(ZipStandInTest, HostileMembersWriteNothingOutsideTheTargetAndNoLinks) {
-  mkdir(host("OUTSIDE").c_str(), 0755);
-  write("OUTSIDE/VICTIM", "original");
-  std::string victim = host("OUTSIDE/VICTIM");
-  write("WORK/H.ZIP", test_zip({{"../../ESCAPE1", "x"},
-                                {host("OUTSIDE/ABSOLUTE"), "x"},
-                                {"C:\\DRIVE.TXT", "drive"},
-                                {"LINK", victim, 0120777},
-                                {"LINK", "written through the link"},
-                                {"DEVICE", "", 0020666},
-                                {"FIFO", "", 0010666},
-                                {"SAFE.TXT", "safe"}}));
-  run(pkunzip_stand_in, "-o H.ZIP *.*");
-  EXPECT_EQ(read("OUTSIDE/VICTIM"), "original");
-  EXPECT_EQ(names_in("OUTSIDE"), std::vector<std::string>{"VICTIM"});
-  EXPECT_EQ(names_in(""), (std::vector<std::string>{"OUTSIDE", "WORK"}));
-  for (const std::string& name : names_in("WORK")) {
-    struct stat info;
-    ASSERT_EQ(lstat(host("WORK/" + name).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
-    EXPECT_EQ(info.st_nlink, 1u) << name;
-  }
-  EXPECT_EQ(read("WORK/SAFE.TXT"), "safe");
-  EXPECT_EQ(read("WORK/DRIVE.TXT"), "drive");
-}
-
 TEST_F(ZipStandInTest, ExtractionOverTheLimitKeepsNothing) {
   config_.extract_limit_mb = 1;
   std::string big(700 * 1024, 'A');
@@ -162,17 +112,6 @@ TEST_F(ZipStandInTest, ExtractionOverTheLimitKeepsNothing) {
   EXPECT_NE(run(pkunzip_stand_in, "-o HUGE.ZIP *.*"), 0);
   EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"BIG.ZIP", "FITS.ZIP", "HUGE.ZIP"}));
   EXPECT_EQ(run(pkunzip_stand_in, "-o FITS.ZIP *.*"), 0);
-}
-
-TEST_F(ZipStandInTest, ExtractedFilesCarryTheMembersDates) {
-  write("WORK/D.ZIP",
-        test_zip({{"A92.TXT", "a", 0100644, test_dos_date(1992, 3, 4), test_dos_time(5, 6, 8)},
-                  {"B99.TXT", "b", 0100644, test_dos_date(1999, 12, 31), test_dos_time(23, 58, 0)},
-                  {"C24.TXT", "c", 0100644, test_dos_date(2024, 2, 29), test_dos_time(12, 0, 2)}}));
-  ASSERT_EQ(run(pkunzip_stand_in, "-o D.ZIP *.TXT"), 0);
-  EXPECT_EQ(date_of("WORK/A92.TXT"), "1992-03-04 05:06:08");
-  EXPECT_EQ(date_of("WORK/B99.TXT"), "1999-12-31 23:58:00");
-  EXPECT_EQ(date_of("WORK/C24.TXT"), "2024-02-29 12:00:02");
 }
 
 }  // namespace

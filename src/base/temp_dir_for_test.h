@@ -1,4 +1,5 @@
-// A scoped temporary directory for tests that use the real file system. It also puts the
+// A scoped temporary directory for the tests, unit and whole-run, that use the real file
+// system. It also puts the
 // process's working directory back, since the DOS file system moves it.
 #pragma once
 
@@ -6,9 +7,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace upsift {
 
@@ -38,6 +41,9 @@ class TempDirForTest {
     const std::filesystem::path p = path_ + "/" + rel;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
+  }
+  void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) const {
+    write(rel, std::string(bytes.begin(), bytes.end()));
   }
   void mkdir(const std::string& rel) const {
     std::filesystem::create_directories(path_ + "/" + rel);
