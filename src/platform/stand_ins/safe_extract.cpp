@@ -160,7 +160,8 @@ class TargetNames {
  public:
   explicit TargetNames(const std::string& dir) {
     if (DIR* handle = opendir(dir.c_str())) {
-      while (dirent* entry = readdir(handle)) names_.emplace(upper_case(entry->d_name), entry->d_name);
+      while (dirent* entry = readdir(handle))
+        names_.emplace(upper_case(entry->d_name), entry->d_name);
       closedir(handle);
     }
   }
