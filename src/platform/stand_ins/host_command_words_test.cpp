@@ -35,5 +35,16 @@ TEST(HostCommandWords, AnEmptyEntryRunsTheToolItself) {
   EXPECT_EQ(host_tool_command(config, "unzip"), Words{"unzip"});
 }
 
+TEST(HostCommandWords, AnArchiverIsReplacedAndKeepsItsArguments) {
+  HostConfig config;
+  config.host_tools["unzip"] = "/opt/unzip60/bin/unzip -X";
+  config.host_tools["clamscan"] = "clamdscan";
+  EXPECT_EQ(with_host_archiver(config, {"unzip", "-tqq", "GAMES.ZIP"}),
+            (Words{"/opt/unzip60/bin/unzip", "-X", "-tqq", "GAMES.ZIP"}));
+  EXPECT_EQ(with_host_archiver(config, {"zip", "-d", "A.ZIP"}), (Words{"zip", "-d", "A.ZIP"}));
+  // The scanner's entry is applied where its command line is made, never twice.
+  EXPECT_EQ(with_host_archiver(config, {"clamscan", "x"}), (Words{"clamscan", "x"}));
+}
+
 }  // namespace
 }  // namespace upsift

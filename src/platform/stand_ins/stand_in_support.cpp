@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "base/ascii.h"
@@ -85,8 +86,22 @@ std::vector<std::string> host_command_words(const std::string& command) {
   return words;
 }
 
-ProcessResult run_host_tool(StandInContext& context, const std::vector<std::string>& argv,
+std::vector<std::string> with_host_archiver(const HostConfig& config,
+                                            const std::vector<std::string>& argv) {
+  static const std::set<std::string> kArchivers = {"unzip",   "zip",   "arj", "arc",
+                                                   "nomarch", "lhasa", "lha"};
+  if (argv.empty() || kArchivers.count(argv.front()) == 0) return argv;
+  auto entry = config.host_tools.find(argv.front());
+  if (entry == config.host_tools.end()) return argv;
+  std::vector<std::string> command = host_command_words(entry->second);
+  if (command.empty()) return argv;
+  command.insert(command.end(), argv.begin() + 1, argv.end());
+  return command;
+}
+
+ProcessResult run_host_tool(StandInContext& context, const std::vector<std::string>& given,
                             const std::string& cwd) {
+  const std::vector<std::string> argv = with_host_archiver(context.config, given);
   ProcessOptions options;
   options.cwd = cwd;
   options.time_limit = context.config.time_limit;

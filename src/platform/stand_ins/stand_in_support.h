@@ -34,6 +34,13 @@ StandInArgs split_stand_in_args(const std::vector<std::string>& args, char switc
 /// tool's own name.
 std::vector<std::string> host_tool_command(const HostConfig& config, const std::string& tool);
 
+/// An archiver's command line with its [tools.host] replacement, when the host
+/// configuration names one for the program (unzip, zip, arj, arc, nomarch, lhasa): the
+/// replacement's words, then the arguments. Other programs are returned as given (the
+/// scanner and the checkers look their entries up themselves).
+std::vector<std::string> with_host_archiver(const HostConfig& config,
+                                            const std::vector<std::string>& argv);
+
 /// A [tools.host] command's words: split at blanks and tabs, except inside double quotes,
 /// which group a word and are removed (`--database="/srv/my bbs/clamav"`). No shell runs it.
 std::vector<std::string> host_command_words(const std::string& command);
