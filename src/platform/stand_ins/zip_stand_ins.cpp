@@ -47,8 +47,9 @@ std::optional<std::vector<std::string>> zip_members(StandInContext& context,
   ProcessOptions options;
   options.cwd = name.cwd();
   options.time_limit = context.config.time_limit;
-  ProcessResult listing =
-      context.runner.run({"unzip", "-Z1", escape_zip_wildcards(name.arg())}, options);
+  ProcessResult listing = context.runner.run(
+      with_host_archiver(context.config, {"unzip", "-Z1", escape_zip_wildcards(name.arg())}),
+      options);
   if (!listing.started || listing.exit_code != 0) return std::nullopt;
   std::vector<std::string> names;
   size_t start = 0;
