@@ -429,7 +429,7 @@ class Doctor {
       return;
     }
     const std::string tool = row->second.first;
-    std::vector<std::string> command = {tool};
+    std::vector<std::string> command = with_host_archiver(in_.config, {tool});
     if (tool == "clamscan") command = host_tool_command(in_.config, tool);
     if (tool.rfind("upsift-", 0) == 0) command = own_checker_command(in_.config, tool);
     host_command(name, command, row->second.second);
