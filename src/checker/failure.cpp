@@ -32,7 +32,7 @@ bool delete_file(DosFileSystem& files, const std::string& path) {
 
 void delete_upload(Checker& c) {
   RunState& s = c.state;
-  if (delete_file(c.platform.files, s.UploadPath)) {
+  if (s.UploadDeleted || delete_file(c.platform.files, s.UploadPath)) {
     c.term.CPRINT("{  " + s.UploadName + " Deleted", 0, 1);
     report(c, "");
   } else {
@@ -40,6 +40,15 @@ void delete_upload(Checker& c) {
     report(c, "Could not be deleted");
   }
 }
+
+}  // namespace
+
+bool delete_infected_upload(Checker& c) {
+  c.state.UploadDeleted = delete_file(c.platform.files, c.state.UploadPath);
+  return c.state.UploadDeleted;
+}
+
+namespace {
 
 std::string junk_path(const RunState& s) {
   return s.JunkDir + "\\" + s.UploadName;
@@ -129,7 +138,7 @@ void bad(Checker& c) {
   c.term.CPRINT("%^Sorry! }This Upload Did Not Pass The Upsift Check!       ", 1, 0);
   if (c.session.BbsType == "PCB") write_pcbfail(c);
   bool exists = !NOFILE(c.platform.files, s.UploadPath);
-  if ((s.CheckDate == "DEL" || s.BadFiles == "DELETE") && exists) {
+  if ((s.CheckDate == "DEL" || s.BadFiles == "DELETE") && (exists || s.UploadDeleted)) {
     delete_upload(c);
   } else if (s.BadFiles == "MOVE") {
     move_upload(c, exists);

@@ -22,6 +22,10 @@ void report(Checker& c, std::string_view text);
 /// or when the upload cannot be deleted (the copy is removed again).
 bool move_to_junk(Checker& c);
 
+/// Deletes the upload now (a virus with BAD FILES=DELETE), so that what the caller is told
+/// is what happened; `bad` then reports the deletion. True when the upload is gone.
+bool delete_infected_upload(Checker& c);
+
 /// Tells the caller, writes PCBFAIL.TXT on a PCBoard BBS, deletes the upload (BAD FILES=
 /// DELETE or CHECK DATE=DEL), moves it to JunkDir (BAD FILES=MOVE) or leaves it, cleans up,
 /// hands the port back and ends the run with exit code 1. The caller is told the upload was

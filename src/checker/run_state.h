@@ -59,6 +59,8 @@ struct RunState {
   /// The name the upload got in JunkDir once moved there ("" until then): its own, or a
   /// numbered variant when an earlier upload of that name waits for the sysop.
   std::string JunkName;
+  /// Set when a check deleted the upload itself (a virus with BAD FILES=DELETE).
+  bool UploadDeleted = false;
 
   // --- Settings from KORVANE.INI (values as written) ---------------------------------------
   std::string BadFiles;            // BAD FILES=: "DELETE", "MOVE", other = leave in place

@@ -77,7 +77,8 @@ void failure_colours(Checker& c) {
       text = "Virus Detected! File Moved OFFLINE as " + s.JunkName + " for Sysop Review.";
     }
   } else {
-    text = "Virus Detected! File Exterminated.";  // bad deletes it
+    text = delete_infected_upload(c) ? "Virus Detected! File Exterminated."
+                                     : "Virus Detected! File could not be deleted.";
   }
   report(c, text);
   message(c, text);

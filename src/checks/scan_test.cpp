@@ -191,6 +191,28 @@ TEST(Scan, VirusFound) {
   }
 }
 
+// With BAD FILES=DELETE the caller is told the virus was exterminated only when the upload
+// is gone; an upload that cannot be deleted is named as such, and bad's own attempt and
+// record follow.
+TEST(Scan, VirusThatCannotBeDeletedIsNotCalledExterminated) {
+  CheckerRig rig;
+  rig.set_upload("C:\\UP\\TOOL.EXE", "MZ infected");
+  rig.dir.mkdir("c/JUNK");
+  rig.state.VirusTester = "SCAN";
+  rig.state.BadFiles = "DELETE";
+  rig.interpreter.answer(1);
+  rig.files->fail_next("remove", "TOOL.EXE");
+  rig.files->fail_next("remove", "TOOL.EXE");
+  EXPECT_EQ(rig.exit_code_of([&] { scan(rig.c); }), 1);
+  std::string report = rig.dir.read("c/JUNK/ERRORS.RPT");
+  EXPECT_NE(report.find("\r\nVirus Detected! File could not be deleted.\r\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\r\nCould not be deleted\r\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Exterminated"), std::string::npos) << report;
+  EXPECT_TRUE(sent(rig, "Not Deleted"));
+  EXPECT_TRUE(rig.host_exists("c/UP/TOOL.EXE"));
+}
+
 TEST(Scan, ScannerFailure) {
   for (int code : {2, 255}) {
     for (int local : {0, 1}) {
