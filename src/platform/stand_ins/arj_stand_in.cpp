@@ -57,15 +57,35 @@ std::optional<std::string> read_arj_header(std::ifstream& in) {
   return basic;
 }
 
+// arj reads the file-name part of an archive's name as a wildcard ("X[1].ARJ" opens X1.ARJ
+// beside it, "A*.ARJ" any match), never the directories before it. Each wildcard character
+// there goes in brackets, which arj reads as that character alone.
+std::string arj_archive_arg(const std::string& arg) {
+  size_t base = arg.rfind('/');
+  base = base == std::string::npos ? 0 : base + 1;
+  std::string out = arg.substr(0, base);
+  for (char c : arg.substr(base)) {
+    if (c == '[' || c == '*' || c == '?') {
+      out += '[';
+      out += c;
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int arj_test(StandInContext& context, const std::string& archive) {
   ToolPath name(archive);
-  return run_host_tool(context, {"arj", "t", "-y", name.arg()}, name.cwd()).exit_code;
+  return run_host_tool(context, {"arj", "t", "-y", arj_archive_arg(name.arg())}, name.cwd())
+      .exit_code;
 }
 
 bool arj_extract(StandInContext& context, const std::string& archive, const std::string& dir,
                  const std::vector<std::string>& names) {
   ToolPath name(archive, dir);
-  std::vector<std::string> argv{"arj", "e", "-y", "-x.*", "-2h", name.arg()};
+  std::vector<std::string> argv{"arj", "e", "-y", "-x.*", "-2h", arj_archive_arg(name.arg())};
   if (!names.empty()) argv.push_back("--");  // a name beginning with "-" is a name
   argv.insert(argv.end(), names.begin(), names.end());
   // 1: nothing to extract (every name excluded); 2 and up: damage or a fatal error.
@@ -99,7 +119,7 @@ int arj_remove(StandInContext& context, const std::string& archive,
       }
     }
   }
-  argv.push_back(name.arg());
+  argv.push_back(arj_archive_arg(name.arg()));
   argv.push_back("--");  // a name beginning with "-" is a name
   argv.insert(argv.end(), names.begin(), names.end());
   return run_host_tool(context, argv, name.cwd()).exit_code;

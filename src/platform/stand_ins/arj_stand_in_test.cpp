@@ -1,4 +1,5 @@
-// ARJ against the real arj, in a temporary drive.
+// ARJ against the real arj, where arj itself goes wrong. What every format's stand-ins
+// promise is tested in stand_in_contract_test.cpp.
 #include <gtest/gtest.h>
 
 #include "platform/stand_ins/stand_in_programs.h"
@@ -8,38 +9,7 @@
 namespace upsift::testing {
 namespace {
 
-class ArjStandInTest : public StandInTest {
- protected:
-  void make_sample(const std::string& name = "WORK/A.ARJ") {
-    write(name, test_arj({{"pic.gif", "GIF89a one"},
-                          {"sub/OTHER.GIF", "GIF89a two"},
-                          {"NOTE.TXT", "note"},
-                          {"FILE_ID.DIZ", "A sample"}},
-                         2));
-  }
-  std::vector<std::string> members(const std::string& name) {
-    StandInContext context{*files_, config_, runner_, nullptr};
-    return arj_format().members(context, host(name)).value_or(std::vector<std::string>{"?"});
-  }
-};
-
-// The sample is one the real arj takes for sound, so the contract's cases test the stand-in.
-TEST_F(ArjStandInTest, TheSampleIsSoundToArj) {
-  make_sample();
-  EXPECT_EQ(tool({"arj", "t", "-y", host("WORK/A.ARJ")}).exit_code, 0);
-}
-
-TEST_F(ArjStandInTest, ExtractMatchesWithoutCaseDropsPathsAndReplaces) {
-  make_sample();
-  write("WORK/PIC.GIF", "old");
-  EXPECT_EQ(run(arj_stand_in, "e -y C:\\WORK\\A.ARJ *.GIF"), 0);
-  EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"A.ARJ", "OTHER.GIF", "PIC.GIF"}));
-  EXPECT_EQ(read("WORK/PIC.GIF"), "GIF89a one");
-  EXPECT_NE(run(arj_stand_in, "e -y C:\\WORK\\A.ARJ *.ZIP"), 0);
-  mkdir(host("OUT").c_str(), 0755);
-  EXPECT_EQ(run(arj_stand_in, "e -y A.ARJ FILE_ID.DIZ DESC.SDI C:\\OUT\\"), 0);
-  EXPECT_EQ(names_in("OUT"), std::vector<std::string>{"FILE_ID.DIZ"});
-}
+class ArjStandInTest : public StandInTest {};
 
 TEST_F(ArjStandInTest, NamesBeginningWithADotNeverHangArj) {
   // Unguarded, arj spins at full speed on these until the time limit kills it.
@@ -47,41 +17,6 @@ TEST_F(ArjStandInTest, NamesBeginningWithADotNeverHangArj) {
   write("WORK/DOT.ARJ", test_arj({{".hidden", "h"}, {"sub/.x", "x"}, {"GOOD.TXT", "good"}}, 2));
   EXPECT_EQ(run(arj_stand_in, "e -y DOT.ARJ *.*"), 0);
   EXPECT_EQ(names_in("WORK"), (std::vector<std::string>{"DOT.ARJ", "GOOD.TXT"}));
-}
-
-TEST_F(ArjStandInTest, ListAgainstACrLfListFile) {
-  make_sample();
-  write("ADS", "bbsad.txt\r\nnote.txt\r\n");
-  write("NOADS", "BBSAD.TXT\r\n");
-  EXPECT_EQ(run(arj_stand_in, "l -y C:\\WORK\\A.ARJ !C:\\ADS"), 0);
-  EXPECT_NE(run(arj_stand_in, "l -y C:\\WORK\\A.ARJ !C:\\NOADS"), 0);
-  EXPECT_NE(run(arj_stand_in, "l -y C:\\WORK\\A.ARJ !C:\\MISSING"), 0);
-}
-
-TEST_F(ArjStandInTest, DeleteByListFileAndByNameAndNothingToDelete) {
-  make_sample();
-  write("ADS", "note.txt\r\n*.DIZ\r\n");
-  EXPECT_EQ(run(arj_stand_in, "d -y C:\\WORK\\A.ARJ !C:\\ADS"), 0);
-  EXPECT_EQ(members("WORK/A.ARJ"), (std::vector<std::string>{"pic.gif", "sub/OTHER.GIF"}));
-  EXPECT_EQ(run(arj_stand_in, "d -y C:\\WORK\\A.ARJ PIC.GIF"), 0);
-  EXPECT_EQ(members("WORK/A.ARJ"), std::vector<std::string>{"sub/OTHER.GIF"});
-  EXPECT_NE(run(arj_stand_in, "d -y C:\\WORK\\A.ARJ NOTHERE.GIF"), 0) << "arj itself says 0";
-  EXPECT_EQ(tool({"arj", "t", "-y", host("WORK/A.ARJ")}).exit_code, 0);
-}
-
-TEST_F(ArjStandInTest, CreatePacksThePlainFilesOfTheCurrentDirectory) {
-  write("WORK/ONE.TXT", "one");
-  write("WORK/-R.GIF", "dash");
-  write("WORK/.hidden", "hidden");
-  write("SECRET", "outside");
-  symlink(host("SECRET").c_str(), host("WORK/LINK.TXT").c_str());
-  EXPECT_EQ(run(arj_stand_in, "a -y NEW.ARJ"), 0);
-  EXPECT_EQ(run(arj_stand_in, "t -y NEW.ARJ"), 0);
-  EXPECT_EQ(members("WORK/NEW.ARJ"), (std::vector<std::string>{"-R.GIF", "ONE.TXT"}));
-  mkdir(host("EMPTY").c_str(), 0755);
-  files_->change_dir("\\EMPTY");
-  EXPECT_NE(run(arj_stand_in, "a -y EMPTY.ARJ"), 0);
-  EXPECT_FALSE(exists("EMPTY/EMPTY.ARJ"));
 }
 
 // Links as arj itself stores them (a symbolic link to a file outside, two hard links)

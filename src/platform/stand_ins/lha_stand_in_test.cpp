@@ -1,7 +1,7 @@
-// LHA against lhasa and this program's LZH writer, in a temporary drive.
+// LHA against lhasa where lhasa goes its own way with names. What every format's stand-ins
+// promise is tested in stand_in_contract_test.cpp.
 #include <gtest/gtest.h>
 
-#include "codecs/lzh_archive.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_test_support.h"
 #include "platform/stand_ins/test_archive_writers.h"
@@ -35,25 +35,7 @@ std::string dos_lzh_member(int level, const std::string& name, const std::string
   return header + data;
 }
 
-class LhaStandInTest : public StandInTest {
- protected:
-  void make_sample(const std::string& name = "WORK/A.LZH") {
-    mkdir(host("SRC").c_str(), 0755);
-    for (auto [file, data] : {std::pair{"pic.gif", "GIF89a one"},
-                              {"OTHER.GIF", "GIF89a two"},
-                              {"NOTE.TXT", "note"},
-                              {"FILE_ID.DIZ", "A sample"}}) {
-      write("SRC/" + std::string(file), data);
-    }
-    ASSERT_TRUE(write_lzh_archive(host(name), host("SRC"),
-                                  {"pic.gif", "OTHER.GIF", "NOTE.TXT", "FILE_ID.DIZ"}));
-    remove_tree(host("SRC"));
-  }
-  std::vector<std::string> members(const std::string& name) {
-    StandInContext context{*files_, config_, runner_, nullptr};
-    return lzh_format().members(context, host(name)).value_or(std::vector<std::string>{"?"});
-  }
-};
+class LhaStandInTest : public StandInTest {};
 
 TEST_F(LhaStandInTest, ExtractMatchesUpperCaseNamesAndDropsPaths) {
   // lhasa itself shows and writes these names in lower case, so "*.GIF" would match nothing
@@ -92,31 +74,6 @@ TEST_F(LhaStandInTest, ExtractedFilesKeepTheStoredNames) {
   EXPECT_EQ(read("OUT/twice.txt"), "second");
   EXPECT_EQ(run(lha_stand_in, "x DOS.LZH *.gif"), 0);
   EXPECT_TRUE(exists("WORK/PIC1.GIF"));
-}
-
-TEST_F(LhaStandInTest, ListDeleteAndCreate) {
-  make_sample();
-  write("ADS", "bbsad.txt\r\nnote.txt\r\n");
-  EXPECT_EQ(run(lha_stand_in, "l A.LZH @C:\\ADS"), 0);
-  EXPECT_NE(run(lha_stand_in, "l A.LZH NOTHERE.TXT"), 0);
-  EXPECT_EQ(run(lha_stand_in, "d C:\\WORK\\A.LZH PIC.GIF"), 0);
-  EXPECT_EQ(members("WORK/A.LZH"),
-            (std::vector<std::string>{"OTHER.GIF", "NOTE.TXT", "FILE_ID.DIZ"}));
-  EXPECT_NE(run(lha_stand_in, "d C:\\WORK\\A.LZH NOTHERE.GIF"), 0);
-  EXPECT_EQ(run(lha_stand_in, "t A.LZH"), 0);
-
-  mkdir(host("PACK").c_str(), 0755);
-  write("PACK/ONE.TXT", std::string(20000, 'x'));
-  write("PACK/.hidden", "hidden");
-  symlink(host("ADS").c_str(), host("PACK/LINK.TXT").c_str());
-  files_->change_dir("\\PACK");
-  EXPECT_EQ(run(lha_stand_in, "a NEW.LZH"), 0);
-  EXPECT_EQ(run(lha_stand_in, "t NEW.LZH"), 0);
-  EXPECT_EQ(members("PACK/NEW.LZH"), std::vector<std::string>{"ONE.TXT"});
-  mkdir(host("EMPTY").c_str(), 0755);
-  files_->change_dir("\\EMPTY");
-  EXPECT_NE(run(lha_stand_in, "a EMPTY.LZH"), 0);
-  EXPECT_FALSE(exists("EMPTY/EMPTY.LZH"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "base/temp_dir_for_test.h"
@@ -117,5 +118,14 @@ class StandInTest : public ::testing::Test {
   PosixProcessRunner runner_;
   std::string shown;
 };
+
+/// Text over a small, skewed alphabet: arc squeezes it (and decodes such members wrongly).
+inline std::string squeezable_text(size_t n) {
+  std::mt19937 generator(1);
+  const std::string alphabet = "aaaaaaaabbbbcc d\n";
+  std::string text(n, ' ');
+  for (char& c : text) c = alphabet[generator() % alphabet.size()];
+  return text;
+}
 
 }  // namespace upsift::testing
