@@ -112,12 +112,7 @@ TEST_F(MemberNamesTest, AStoredNameIsANameNeverAWildcard) {
       EXPECT_EQ(read("OUT/" + std::string(c.odd)), "odd");
       remove_tree(host("OUT"));
       // Deleted through a list file, as the picture check deletes a bad picture: it goes
-      // alone. Open: `zip -nw -d` still took PIC2.GIF and PXC2.GIF for "P?C2.GIF" here,
-      // though not on an archive written by Python's zipfile; to be found.
-      if (std::string(f.name) == "ZIP" && std::string(c.odd) == "P?C2.GIF") {
-        remove_tree(host(archive));
-        continue;
-      }
+      // alone.
       EXPECT_EQ(run(f.remove,
                     std::string(f.remove_command) + f.archive + " " + f.list_marker + "NAMES.LST"),
                 0)
