@@ -101,7 +101,7 @@ int arj_create(StandInContext& context, const std::string& archive, const std::s
   ToolPath name(archive, dir);
   std::vector<std::string> argv{"arj", "a", "-y", "-x.*", name.arg()};
   // "./" keeps a name beginning with "-" from being read as a switch; arj drops it.
-  for (const std::string& file : files) argv.push_back("./" + file);
+  for (const std::string& file : files) argv.push_back("./" + arj_literal_pattern(file));
   return run_host_tool(context, argv, dir).exit_code;
 }
 

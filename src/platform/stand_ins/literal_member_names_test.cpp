@@ -94,5 +94,35 @@ TEST_F(LiteralMemberNamesTest, DeletingANamedMemberTakesThatMemberOnly) {
   }
 }
 
+// Conversion and advert removal pack every file of a directory; a file named like a
+// pattern is one file, stored once with its own bytes, and takes no other file along.
+TEST_F(LiteralMemberNamesTest, PackingStoresAPatternNamedFileAsItself) {
+  const std::vector<std::string> files{"*.TXT", "NOTE.TXT", "?.GIF", "A.GIF", "[B].DOC", "B.DOC"};
+  for (const Format& f : kFormats) {
+    SCOPED_TRACE(f.name);
+    mkdir(host("PACK").c_str(), 0755);
+    for (const std::string& name : files) write("PACK/" + name, content_of(name));
+    StandInContext context{*files_, config_, runner_,
+                           [this](std::string_view text) { shown += text; }};
+    const std::string archive = host(std::string("WORK/") + f.archive);
+    // Every file, and then a second archive of the pattern-named ones alone.
+    for (bool subset : {false, true}) {
+      std::vector<std::string> packed = subset ? std::vector<std::string>{"*.TXT", "?.GIF"} : files;
+      EXPECT_EQ(f.format().create(context, archive, host("PACK"), packed), 0) << shown;
+      std::sort(packed.begin(), packed.end());
+      EXPECT_EQ(members_of(f), packed) << shown;
+      // Each member holds its own file's bytes.
+      mkdir(host("OUT").c_str(), 0755);
+      EXPECT_TRUE(f.format().extract(context, archive, host("OUT"), {})) << shown;
+      EXPECT_EQ(names_in("OUT"), packed);
+      for (const std::string& name : packed) EXPECT_EQ(read("OUT/" + name), content_of(name));
+      remove_tree(host("OUT"));
+      remove_tree(archive);
+      shown.clear();
+    }
+    remove_tree(host("PACK"));
+  }
+}
+
 }  // namespace
 }  // namespace upsift::testing
