@@ -4,21 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <queue>
+#include <utility>
 #include <vector>
 
 namespace upsift {
-namespace {
-
-constexpr int kWindow = 8192;   // 13-bit dictionary
-constexpr int kMaxMatch = 256;  // longest match
-constexpr int kMinMatch = 3;    // shortest match worth coding
-constexpr int kNC = 510;        // literals 0..255, lengths 3..256 as 256..509
-constexpr int kNT = 19;         // codes for the c-code lengths
-constexpr int kNP = 14;         // distance bit counts 0..13
-constexpr int kCBit = 9, kTBit = 5, kPBit = 4;
-constexpr int kMaxCodeLength = 16;
-constexpr size_t kBlockCodes = 16384;  // codes per block (the count field holds 16 bits)
-constexpr int kChainLimit = 128;       // candidates tried per position
+namespace lh5_detail {
 
 class BitWriter {
  public:
@@ -32,9 +22,11 @@ class BitWriter {
       }
     }
   }
+  // The whole bytes written so far, handed over; a partial byte stays.
+  std::string take() { return std::exchange(out_, std::string()); }
   std::string finish() {
     if (filled_ > 0) put(8 - filled_, 0);
-    return std::move(out_);
+    return take();
   }
 
  private:
@@ -42,6 +34,29 @@ class BitWriter {
   uint8_t current_ = 0;
   int filled_ = 0;
 };
+
+struct Token {
+  uint16_t code;      // literal or 256 + length - 3
+  uint16_t distance;  // distance - 1, for a match
+};
+
+}  // namespace lh5_detail
+
+namespace {
+
+using lh5_detail::BitWriter;
+using lh5_detail::Token;
+
+constexpr int kWindow = 8192;   // 13-bit dictionary
+constexpr int kMaxMatch = 256;  // longest match
+constexpr int kMinMatch = 3;    // shortest match worth coding
+constexpr int kNC = 510;        // literals 0..255, lengths 3..256 as 256..509
+constexpr int kNT = 19;         // codes for the c-code lengths
+constexpr int kNP = 14;         // distance bit counts 0..13
+constexpr int kCBit = 9, kTBit = 5, kPBit = 4;
+constexpr int kMaxCodeLength = 16;
+constexpr size_t kBlockCodes = 16384;  // codes per block (the count field holds 16 bits)
+constexpr int kChainLimit = 128;       // candidates tried per position
 
 // Huffman code lengths of at most kMaxCodeLength bits; frequencies are halved until the
 // tree is shallow enough, which keeps the code complete.
@@ -181,11 +196,6 @@ int bit_count(uint32_t value) {
   return bits;
 }
 
-struct Token {
-  uint16_t code;      // literal or 256 + length - 3
-  uint16_t distance;  // distance - 1, for a match
-};
-
 void send_block(BitWriter& out, const std::vector<Token>& tokens) {
   std::vector<uint32_t> c_freq(kNC, 0), p_freq(kNP, 0);
   for (const Token& t : tokens) {
@@ -222,71 +232,94 @@ void send_block(BitWriter& out, const std::vector<Token>& tokens) {
   }
 }
 
-class MatchFinder {
- public:
-  explicit MatchFinder(const std::string& data)
-      : data_(data), head_(1 << 15, -1), prev_(kWindow, -1) {}
-
-  // The longest earlier match at `pos` (length 0 when none of kMinMatch or more).
-  std::pair<int, int> find(int pos) const {
-    int size = static_cast<int>(data_.size());
-    if (pos + kMinMatch > size) return {0, 0};
-    int limit = std::min(kMaxMatch, size - pos);
-    int best = 0, best_distance = 0, tries = kChainLimit;
-    for (int cand = head_[hash(pos)]; cand >= 0 && pos - cand < kWindow && tries-- > 0;) {
-      int len = 0;
-      while (len < limit && data_[cand + len] == data_[pos + len]) ++len;
-      if (len > best) best = len, best_distance = pos - cand;
-      if (best == limit) break;
-      int next = prev_[cand % kWindow];
-      if (next >= cand) break;
-      cand = next;
-    }
-    return best >= kMinMatch ? std::make_pair(best, best_distance) : std::make_pair(0, 0);
-  }
-
-  void insert(int pos) {
-    if (pos + kMinMatch > static_cast<int>(data_.size())) return;
-    int h = hash(pos);
-    prev_[pos % kWindow] = head_[h];
-    head_[h] = pos;
-  }
-
- private:
-  int hash(int pos) const {
-    auto b = [&](int i) { return static_cast<uint8_t>(data_[pos + i]); };
-    return ((b(0) << 10) ^ (b(1) << 5) ^ b(2)) & ((1 << 15) - 1);
-  }
-
-  const std::string& data_;
-  std::vector<int> head_;
-  std::vector<int> prev_;
-};
-
 }  // namespace
 
-std::string lh5_compress(const std::string& data) {
-  BitWriter out;
-  MatchFinder finder(data);
-  std::vector<Token> block;
-  int size = static_cast<int>(data.size());
-  for (int pos = 0; pos < size;) {
-    auto [length, distance] = finder.find(pos);
+Lh5Encoder::Lh5Encoder()
+    : out_(std::make_unique<BitWriter>()), head_(1 << 15, -1), prev_(kWindow, -1) {}
+
+Lh5Encoder::~Lh5Encoder() = default;
+
+void Lh5Encoder::add(std::string_view data) {
+  buffer_.append(data.data(), data.size());
+  end_ += static_cast<int64_t>(data.size());
+  encode();
+}
+
+std::string Lh5Encoder::finish() {
+  finished_ = true;
+  encode();
+  if (!block_.empty()) send_block(*out_, block_);
+  block_.clear();
+  return out_->finish();
+}
+
+std::string Lh5Encoder::take_output() {
+  return out_->take();
+}
+
+// Codes every position whose choice can no longer change: one whose longest possible match
+// and the hashes of the positions a match would skip lie in what has arrived, or any
+// position once the input has ended. The buffer keeps the window behind the next position.
+void Lh5Encoder::encode() {
+  while (pos_ < end_ && (finished_ || pos_ + kMaxMatch + kMinMatch <= end_)) {
+    auto [length, distance] = find(pos_);
     if (length == 0) {
-      block.push_back({static_cast<uint8_t>(data[pos]), 0});
-      finder.insert(pos++);
+      block_.push_back({static_cast<uint8_t>(at(pos_)), 0});
+      insert(pos_++);
     } else {
-      block.push_back(
+      block_.push_back(
           {static_cast<uint16_t>(256 + length - kMinMatch), static_cast<uint16_t>(distance - 1)});
-      for (int i = 0; i < length; ++i) finder.insert(pos++);
+      for (int i = 0; i < length; ++i) insert(pos_++);
     }
-    if (block.size() == kBlockCodes) {
-      send_block(out, block);
-      block.clear();
+    if (block_.size() == kBlockCodes) {
+      send_block(*out_, block_);
+      block_.clear();
     }
   }
-  if (!block.empty()) send_block(out, block);
-  return out.finish();
+  constexpr int64_t kSlack = 1 << 16;  // drop consumed bytes in pieces of this size or more
+  if (pos_ - base_ > kWindow + kSlack) {
+    int64_t drop = pos_ - kWindow - base_;
+    buffer_.erase(0, static_cast<size_t>(drop));
+    base_ += drop;
+  }
+}
+
+// The longest earlier match at `pos` within the window (length 0 when none of kMinMatch or
+// more); matches do not run past the end of the input.
+std::pair<int, int> Lh5Encoder::find(int64_t pos) const {
+  if (pos + kMinMatch > end_) return {0, 0};
+  int limit = static_cast<int>(std::min<int64_t>(kMaxMatch, end_ - pos));
+  const char* here = buffer_.data() + (pos - base_);
+  int best = 0, best_distance = 0, tries = kChainLimit;
+  for (int64_t cand = head_[hash(pos)]; cand >= 0 && pos - cand < kWindow && tries-- > 0;) {
+    const char* there = buffer_.data() + (cand - base_);
+    int len = 0;
+    while (len < limit && there[len] == here[len]) ++len;
+    if (len > best) best = len, best_distance = static_cast<int>(pos - cand);
+    if (best == limit) break;
+    int64_t next = prev_[cand % kWindow];
+    if (next >= cand) break;
+    cand = next;
+  }
+  return best >= kMinMatch ? std::make_pair(best, best_distance) : std::make_pair(0, 0);
+}
+
+void Lh5Encoder::insert(int64_t pos) {
+  if (pos + kMinMatch > end_) return;
+  int h = hash(pos);
+  prev_[pos % kWindow] = head_[h];
+  head_[h] = pos;
+}
+
+int Lh5Encoder::hash(int64_t pos) const {
+  auto b = [&](int64_t i) { return static_cast<uint8_t>(at(pos + i)); };
+  return ((b(0) << 10) ^ (b(1) << 5) ^ b(2)) & ((1 << 15) - 1);
+}
+
+std::string lh5_compress(const std::string& data) {
+  Lh5Encoder encoder;
+  encoder.add(data);
+  return encoder.finish();
 }
 
 }  // namespace upsift

@@ -1,12 +1,15 @@
 // Reading LZH member lists, writing level 2 members, and rewriting archives.
 #include "codecs/lzh_archive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "base/little_endian.h"
 #include "codecs/lh5_encoder.h"
@@ -14,7 +17,7 @@
 namespace upsift {
 namespace {
 
-uint16_t crc16(const std::string& bytes, uint16_t crc = 0) {
+uint16_t crc16(std::string_view bytes, uint16_t crc = 0) {
   for (unsigned char c : bytes) {
     crc ^= c;
     for (int k = 0; k < 8; ++k)
@@ -115,32 +118,162 @@ bool same_name(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Writes `members` of `old_archive` (kept as they stand) and then `added` (whole member
-// records) into a new file that replaces `archive`.
+constexpr size_t kPiece = 1 << 16;  // bytes read or copied at a time
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool pwrite_all(int fd, const std::string& bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Up to `size` bytes at `at` of `fd` (fewer only at the end of the file); -1 on an error.
+ssize_t pread_full(int fd, char* data, size_t size, off_t at) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(fd, data + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The level 2 header of a member (its size depends on the name only).
+std::string member_header(const std::string& name, const char* method, uint64_t packed,
+                          uint64_t size, int64_t unix_time, uint16_t data_crc) {
+  size_t header_size = 26 + 5 + 3 + name.size();
+  bool pad = (header_size & 0xFF) == 0;
+  if (pad) ++header_size;
+  std::string header;
+  put(header, static_cast<uint32_t>(header_size), 2);
+  header += method;
+  put(header, static_cast<uint32_t>(packed), 4);
+  put(header, static_cast<uint32_t>(size), 4);
+  put(header, static_cast<uint32_t>(unix_time), 4);
+  header += '\x20';
+  header += '\x02';
+  put(header, data_crc, 2);
+  header += 'U';
+  put(header, 5, 2);  // the common header follows
+  size_t crc_at = header.size() + 1;
+  header += '\x00';
+  put(header, 0, 2);  // header CRC, filled in below
+  put(header, static_cast<uint32_t>(3 + name.size()), 2);
+  header += '\x01';
+  header += name;
+  put(header, 0, 2);  // no further extended header
+  if (pad) header += '\0';
+  uint16_t crc = crc16(header);
+  header[crc_at] = static_cast<char>(crc & 0xFF);
+  header[crc_at + 1] = static_cast<char>(crc >> 8);
+  return header;
+}
+
+// Appends the file `path` as the member `name` at `at` of `out`, a piece at a time; `at`
+// moves past it. The header goes in last, once sizes and CRC are known. When compression
+// does not pay, the file is read again and stored over the compressed bytes.
+bool append_file(int out, off_t& at, const std::string& name, const std::string& path) {
+  int in = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat info {};
+  bool ok = fstat(in, &info) == 0 && S_ISREG(info.st_mode);
+  const off_t header_at = at;
+  const off_t data_at = at + static_cast<off_t>(member_header(name, "-lh0-", 0, 0, 0, 0).size());
+  uint64_t size = 0, packed = 0;
+  uint16_t crc = 0;
+  std::string piece(kPiece, '\0');
+  Lh5Encoder encoder;
+  ok = ok && lseek(out, data_at, SEEK_SET) == data_at;
+  while (ok) {
+    ssize_t n = pread_full(in, piece.data(), piece.size(), static_cast<off_t>(size));
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    std::string_view got(piece.data(), static_cast<size_t>(n));
+    crc = crc16(got, crc);
+    size += got.size();
+    encoder.add(got);
+    std::string coded = encoder.take_output();
+    packed += coded.size();
+    ok = size <= 0xFFFFFFFFu && write_all(out, coded.data(), coded.size());
+  }
+  if (ok && size > 0) {
+    std::string coded = encoder.finish();
+    packed += coded.size();
+    ok = write_all(out, coded.data(), coded.size());
+  }
+  const char* method = "-lh5-";
+  if (ok && (size == 0 || packed >= size)) {
+    method = "-lh0-";
+    packed = 0;
+    uint16_t again = 0;
+    ok = lseek(out, data_at, SEEK_SET) == data_at;
+    while (ok && packed < size) {
+      ssize_t n = pread_full(in, piece.data(), std::min<uint64_t>(piece.size(), size - packed),
+                             static_cast<off_t>(packed));
+      ok = n > 0 && write_all(out, piece.data(), static_cast<size_t>(n));
+      if (ok) again = crc16(std::string_view(piece.data(), static_cast<size_t>(n)), again);
+      packed += n > 0 ? static_cast<uint64_t>(n) : 0;
+    }
+    ok = ok && again == crc;  // the file changed while it was read
+  }
+  close(in);
+  ok = ok &&
+       pwrite_all(out, member_header(name, method, packed, size, info.st_mtime, crc), header_at);
+  at = data_at + static_cast<off_t>(packed);
+  return ok;
+}
+
+// Writes `members` of `old_archive` (copied as they stand) and then the files `added` of
+// `dir` (compressed a piece at a time) into a new file that replaces `archive`.
 bool rewrite(const std::string& archive, const std::string& old_archive,
-             const std::vector<LzhMember>& members, const std::vector<std::string>& added) {
+             const std::vector<LzhMember>& members, const std::string& dir = "",
+             const std::vector<std::string>& added = {}) {
   size_t cut = archive.find_last_of('/');
   std::string temporary = (cut == std::string::npos ? std::string(".") : archive.substr(0, cut)) +
                           "/.upsift-lzh-XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  close(fd);
+  int out = mkstemp(temporary.data());
+  if (out < 0) return false;
   bool ok = true;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    std::ifstream in(old_archive, std::ios::binary);
-    std::string bytes;
+  off_t at = 0;
+  if (!members.empty()) {
+    int in = open(old_archive.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = in >= 0;
+    std::string piece(kPiece, '\0');
     for (const LzhMember& m : members) {
-      ok = ok && read_at(in, m.offset, m.length, bytes);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      for (uint64_t done = 0; ok && done < m.length;) {
+        ssize_t n = pread_full(in, piece.data(), std::min<uint64_t>(piece.size(), m.length - done),
+                               static_cast<off_t>(m.offset + done));
+        ok = n > 0 && write_all(out, piece.data(), static_cast<size_t>(n));
+        done += n > 0 ? static_cast<uint64_t>(n) : 0;
+      }
+      at += static_cast<off_t>(m.length);
     }
-    for (const std::string& record : added) {
-      out.write(record.data(), static_cast<std::streamsize>(record.size()));
-    }
-    out.put('\0');
-    out.flush();
-    ok = ok && static_cast<bool>(out);
+    if (in >= 0) close(in);
   }
+  for (const std::string& name : added) {
+    ok = ok && append_file(out, at, name, dir + "/" + name);
+  }
+  ok = ok && pwrite_all(out, std::string(1, '\0'), at) && ftruncate(out, at + 1) == 0;
+  ok = close(out) == 0 && ok;
   struct stat info;
   mode_t mode = stat(archive.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0644;
   ok = ok && chmod(temporary.c_str(), mode) == 0 && rename(temporary.c_str(), archive.c_str()) == 0;
@@ -177,32 +310,7 @@ std::string lzh_member(const std::string& name, const std::string& data, int64_t
     packed = data;
     method = "-lh0-";
   }
-  size_t header_size = 26 + 5 + 3 + name.size();
-  bool pad = (header_size & 0xFF) == 0;
-  if (pad) ++header_size;
-  std::string header;
-  put(header, static_cast<uint32_t>(header_size), 2);
-  header += method;
-  put(header, static_cast<uint32_t>(packed.size()), 4);
-  put(header, static_cast<uint32_t>(data.size()), 4);
-  put(header, static_cast<uint32_t>(unix_time), 4);
-  header += '\x20';
-  header += '\x02';
-  put(header, crc16(data), 2);
-  header += 'U';
-  put(header, 5, 2);  // the common header follows
-  size_t crc_at = header.size() + 1;
-  header += '\x00';
-  put(header, 0, 2);  // header CRC, filled in below
-  put(header, static_cast<uint32_t>(3 + name.size()), 2);
-  header += '\x01';
-  header += name;
-  put(header, 0, 2);  // no further extended header
-  if (pad) header += '\0';
-  uint16_t crc = crc16(header);
-  header[crc_at] = static_cast<char>(crc & 0xFF);
-  header[crc_at + 1] = static_cast<char>(crc >> 8);
-  return header + packed;
+  return member_header(name, method, packed.size(), data.size(), unix_time, crc16(data)) + packed;
 }
 
 bool write_lzh_archive(const std::string& archive, const std::string& dir,
@@ -218,19 +326,13 @@ bool write_lzh_archive(const std::string& archive, const std::string& dir,
       if (!replaced) kept.push_back(m);
     }
   }
-  std::vector<std::string> added;
   for (const std::string& name : names) {
     std::string path = dir + "/" + name;
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 0xFFFFFFFFLL) {
       return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (!in) return false;
-    added.push_back(lzh_member(name, data.str(), info.st_mtime));
   }
-  return rewrite(archive, archive, kept, added);
+  return rewrite(archive, archive, kept, dir, names);
 }
 
 bool delete_lzh_members(const std::string& archive, const std::vector<std::string>& names) {
@@ -242,7 +344,7 @@ bool delete_lzh_members(const std::string& archive, const std::vector<std::strin
     for (const std::string& name : names) named = named || m.name == name;
     if (!named) kept.push_back(m);
   }
-  return rewrite(archive, archive, kept, {});
+  return rewrite(archive, archive, kept);
 }
 
 }  // namespace upsift

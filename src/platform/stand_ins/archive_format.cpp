@@ -27,6 +27,7 @@ bool same_file(const std::string& a, const std::string& b) {
 
 struct MemberSelection {
   std::vector<std::string> patterns;  // DOS wildcards or names
+  std::vector<std::string> listed;    // those of them read from list files
   std::string target_dir;             // host path, "" = none named
   bool list_unreadable = false;
 };
@@ -43,6 +44,7 @@ MemberSelection select_members(StandInContext& context, const std::vector<std::s
         continue;
       }
       selection.patterns.insert(selection.patterns.end(), names->begin(), names->end());
+      selection.listed.insert(selection.listed.end(), names->begin(), names->end());
       continue;
     }
     // A path (a drive or a backslash in it) names the target even before it exists: extraction
@@ -107,7 +109,8 @@ bool members_gone(StandInContext& context, const StandInFormat& format, const st
 }  // namespace
 
 std::vector<std::string> members_named(const std::vector<std::string>& members,
-                                       const std::vector<std::string>& words) {
+                                       const std::vector<std::string>& words,
+                                       const std::vector<std::string>& listed) {
   if (words.empty()) return members;
   std::unordered_set<std::string> bases;
   for (const std::string& member : members) bases.insert(upper(member_base_name(member)));
@@ -115,7 +118,9 @@ std::vector<std::string> members_named(const std::vector<std::string>& members,
   std::vector<std::string> patterns;
   for (const std::string& word : words) {
     std::string base = upper(member_base_name(word));
-    if (bases.count(base) > 0) {
+    bool name_only =
+        !has_wildcard(word) || std::find(listed.begin(), listed.end(), word) != listed.end();
+    if (name_only && bases.count(base) > 0) {
       literal.insert(base);
     } else {
       patterns.push_back(word);
@@ -170,7 +175,7 @@ int extract_members(StandInContext& context, const StandInFormat& format,
   std::unordered_set<std::string> kept;
   if (!selection.patterns.empty()) {
     if (auto members = format.members(context, archive)) {
-      named = members_named(*members, selection.patterns);
+      named = members_named(*members, selection.patterns, selection.listed);
       if (named.empty()) {
         show_line(context, format.name + ": no member extracted");
         return kNoMatch;
@@ -204,7 +209,7 @@ int list_members(StandInContext& context, const StandInFormat& format,
     for (const std::string& member : *members) show_line(context, member);
     return 0;
   }
-  std::vector<std::string> matched = members_named(*members, selection.patterns);
+  std::vector<std::string> matched = members_named(*members, selection.patterns, selection.listed);
   for (const std::string& member : matched) show_line(context, member);
   return matched.empty() ? kNoMatch : 0;
 }
@@ -218,7 +223,7 @@ int delete_members(StandInContext& context, const StandInFormat& format,
   MemberSelection selection = select_members(context, words, false);
   if (selection.list_unreadable && selection.patterns.empty()) return kListUnreadable;
   if (selection.patterns.empty()) return kBadArguments;
-  std::vector<std::string> matched = members_named(*members, selection.patterns);
+  std::vector<std::string> matched = members_named(*members, selection.patterns, selection.listed);
   if (matched.empty()) {
     show_line(context, format.name + ": nothing to delete");
     return kNoMatch;

@@ -59,11 +59,15 @@ int test_archives(StandInContext& context, const StandInFormat& format,
 int extract_members(StandInContext& context, const StandInFormat& format,
                     const std::string& archive_word, const std::vector<std::string>& words);
 
-/// A word (or list-file line) that is some member's stored base name, compared without
-/// regard to case, names those members only, wildcard characters and all; any other word is
-/// a DOS wildcard. The stored names matching `words` (an empty list matches every member).
+/// A list-file line (one of `listed`) or a word without wildcards that is some member's
+/// stored base name, compared without regard to case, names those members only, wildcard
+/// characters and all; any other word is a DOS wildcard. So "*.GIF" on a command line means
+/// every picture, a member stored as "*.GIF" among them, while the line "*.GIF" in a list
+/// file names that member alone. The stored names matching `words` (an empty list matches
+/// every member).
 std::vector<std::string> members_named(const std::vector<std::string>& members,
-                                       const std::vector<std::string>& words);
+                                       const std::vector<std::string>& words,
+                                       const std::vector<std::string>& listed = {});
 
 /// 0 when at least one member matches `words` (as for extraction); kNoMatch otherwise.
 /// Without words, shows the member names and answers 0.

@@ -4,8 +4,7 @@
 // "..\x"), so every add and extract excludes such names with -x.* (the time limit is the
 // last guard). arj matches names with case and takes a CR LF list file's CR as part of
 // each name, so the stand-in reads list files and matches members itself, then hands arj
-// exact stored names. arj has no escape for its wildcards, so a stored name holding "*" or
-// "?" may bring other members into the private directory too; only the named ones are kept. `arj d`
+// exact stored names, their pattern characters escaped (arj_literal_pattern). `arj d`
 // answers 0 even when it deleted nothing, which the shared delete avoids by deleting only members
 // it has seen. `arj x` would let "a/../../x" out, so x extracts like e, without paths; -2h keeps
 // arj from making hard links. arj crashes on a path of about 512 characters, so it runs where the
@@ -16,7 +15,6 @@
 // compressed size at +12 (4), ... name from first_hdr_size, NUL-ended), its CRC (4), then
 // extended headers (size (2), data, CRC (4)) until a size of 0, then the packed data. The
 // first header describes the archive itself.
-#include <algorithm>
 #include <fstream>
 
 #include "base/little_endian.h"
@@ -76,6 +74,19 @@ std::string arj_archive_arg(const std::string& arg) {
   return out;
 }
 
+// A name as arj takes it literally. arj matches "*", "?" and "[...]" in the names it
+// extracts or deletes and expands them against the directory when it packs (so a file
+// "[A].GIF" would pack "A.GIF", and "*.TXT" every text file again); a backslash before each
+// of them, and before a backslash, is honoured in all three.
+std::string arj_literal_pattern(const std::string& name) {
+  std::string escaped;
+  for (char c : name) {
+    if (c == '\\' || c == '*' || c == '?' || c == '[' || c == ']') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 int arj_test(StandInContext& context, const std::string& archive) {
   ToolPath name(archive);
   return run_host_tool(context, {"arj", "t", "-y", arj_archive_arg(name.arg())}, name.cwd())
@@ -87,7 +98,7 @@ bool arj_extract(StandInContext& context, const std::string& archive, const std:
   ToolPath name(archive, dir);
   std::vector<std::string> argv{"arj", "e", "-y", "-x.*", "-2h", arj_archive_arg(name.arg())};
   if (!names.empty()) argv.push_back("--");  // a name beginning with "-" is a name
-  argv.insert(argv.end(), names.begin(), names.end());
+  for (const std::string& n : names) argv.push_back(arj_literal_pattern(n));
   // 1: nothing to extract (every name excluded); 2 and up: damage or a fatal error.
   return run_host_tool(context, argv, dir).exit_code <= 1;
 }
@@ -96,32 +107,12 @@ std::optional<std::vector<std::string>> arj_members(StandInContext&, const std::
   return read_arj_member_names(archive);
 }
 
-bool holds_wildcard(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
-}
-
-// arj reads a name holding "*" or "?" as a wildcard: every other member it could match is
-// excluded by name, so only the named members go (an exclusion that is itself a wildcard
-// may keep a named member too, which the shared delete then reports).
 int arj_remove(StandInContext& context, const std::string& archive,
                const std::vector<std::string>& names) {
   ToolPath name(archive);
-  std::vector<std::string> argv{"arj", "d", "-y"};
-  std::vector<std::string> wild;
-  for (const std::string& n : names) {
-    if (holds_wildcard(n)) wild.push_back(n);
-  }
-  if (!wild.empty()) {
-    if (auto members = read_arj_member_names(archive)) {
-      for (const std::string& member : *members) {
-        if (std::find(names.begin(), names.end(), member) != names.end()) continue;
-        if (member_matches(member, wild)) argv.push_back("-x" + member);
-      }
-    }
-  }
-  argv.push_back(arj_archive_arg(name.arg()));
+  std::vector<std::string> argv{"arj", "d", "-y", arj_archive_arg(name.arg())};
   argv.push_back("--");  // a name beginning with "-" is a name
-  argv.insert(argv.end(), names.begin(), names.end());
+  for (const std::string& n : names) argv.push_back(arj_literal_pattern(n));
   return run_host_tool(context, argv, name.cwd()).exit_code;
 }
 
@@ -130,7 +121,7 @@ int arj_create(StandInContext& context, const std::string& archive, const std::s
   ToolPath name(archive, dir);
   std::vector<std::string> argv{"arj", "a", "-y", "-x.*", name.arg()};
   // "./" keeps a name beginning with "-" from being read as a switch; arj drops it.
-  for (const std::string& file : files) argv.push_back("./" + file);
+  for (const std::string& file : files) argv.push_back("./" + arj_literal_pattern(file));
   return run_host_tool(context, argv, dir).exit_code;
 }
 

@@ -76,10 +76,6 @@ struct Format {
   const char* other;
   /// How "longfilename.txt" is stored when packed.
   const char* long_name;
-  /// A stored name the tool still takes for a pattern when deleting by list file, or
-  /// nullptr. Open for ZIP: `zip -nw -d` took PIC2.GIF and PXC2.GIF for "P?C2.GIF" here,
-  /// though not on an archive written by Python's zipfile; to be found.
-  const char* delete_takes_as_pattern;
 };
 
 class StandInContract : public StandInTest, public ::testing::WithParamInterface<const Format*> {
@@ -194,7 +190,6 @@ const Format kZip = {
     "pic.gif",
     "sub/OTHER.GIF",
     "longfilename.txt",
-    "P?C2.GIF",
 };
 
 const Format kArj = {
@@ -241,7 +236,6 @@ const Format kArj = {
     "pic.gif",
     "sub/OTHER.GIF",
     "longfilename.txt",
-    nullptr,
 };
 
 const Format kLzh = {
@@ -289,7 +283,6 @@ const Format kLzh = {
     "pic.gif",
     "OTHER.GIF",
     "longfilename.txt",
-    nullptr,
 };
 
 const Format kArc = {
@@ -332,7 +325,6 @@ const Format kArc = {
     "PIC.GIF",
     "OTHER.GIF",
     "longfile.txt",
-    nullptr,
 };
 
 TEST_P(StandInContract, TestAnswersZeroOnlyForASoundArchive) {
@@ -630,9 +622,6 @@ TEST_P(StandInContract, AStoredNameIsANameNeverAWildcard) {
     EXPECT_EQ(read("OUT/" + std::string(c.odd)), "odd");
     remove_tree(host("OUT"));
     // Deleted through a list file, as the picture check deletes a bad picture: it goes alone.
-    if (f.delete_takes_as_pattern != nullptr && std::string(c.odd) == f.delete_takes_as_pattern) {
-      continue;
-    }
     EXPECT_EQ(run_with(f.packer, f.delete_switch, archive("A") + " " + list), 0) << shown;
     EXPECT_EQ(members("WORK/" + archive("A")), c.others) << shown;
     shown.clear();

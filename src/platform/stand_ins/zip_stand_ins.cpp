@@ -2,10 +2,10 @@
 //
 // unzip reads the archive name as a wildcard, so its wildcard characters are escaped; it
 // appends ".zip" to a name it cannot open, so the archive's existence is checked first.
-// zip packs with -y so a link is stored as a link and never followed, and packs and deletes
-// with -nw so names are taken literally; extraction names members with their wildcard
-// characters escaped. Each tool runs in the archive's directory or the one it packs from or
-// extracts into, with short names relative to it (tool_path.h).
+// zip packs with -y so a link is stored as a link and never followed, and packs with -nw so
+// names are taken literally; deleting and extracting name members with their wildcard
+// characters escaped, each tool's own way. Each tool runs in the archive's directory or the one it
+// packs from or extracts into, with short names relative to it (tool_path.h).
 #include "codecs/zip_directory.h"
 #include "platform/stand_ins/stand_in_programs.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -63,11 +63,25 @@ std::optional<std::vector<std::string>> zip_members(StandInContext& context,
   return names;
 }
 
+// A stored name as zip matches it literally when deleting. zip 3.0 still reads "?" (and
+// "*" when no such file is on disk) as a wildcard under -nw, and "[" starts a set it cannot
+// escape with brackets; a backslash before each of its pattern characters and before a
+// backslash itself is honoured.
+std::string zip_literal_pattern(const std::string& stored) {
+  std::string escaped;
+  for (char c : stored) {
+    if (c == '\\' || c == '*' || c == '?' || c == '[' || c == ']') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 int zip_remove(StandInContext& context, const std::string& archive,
                const std::vector<std::string>& names) {
   ToolPath name(archive);
-  std::vector<std::string> argv{"zip", "-q", "-nw", "-d", name.arg()};
-  argv.insert(argv.end(), names.begin(), names.end());
+  // "--" ends the options, so a name beginning with "-" is a name.
+  std::vector<std::string> argv{"zip", "-q", "-d", name.arg(), "--"};
+  for (const std::string& stored : names) argv.push_back(zip_literal_pattern(stored));
   return run_host_tool(context, argv, name.cwd()).exit_code;
 }
 
