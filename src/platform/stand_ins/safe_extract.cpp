@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "base/ascii.h"
 #include "platform/stand_ins/stand_in_support.h"
@@ -48,34 +48,36 @@ class ScopedFileSizeLimit {
   bool active_ = false;
 };
 
-struct Candidate {
-  std::string path;  // inside the private directory
-  std::string name;  // base name to give it in the target
-};
-
-// Walks the private tree without following links; collects the single-link regular files
-// and adds up the bytes of every regular file the tool wrote.
-void collect(const std::string& dir, std::vector<Candidate>& found, int64_t& total) {
-  DIR* handle = opendir(dir.c_str());
-  if (handle == nullptr) return;
+// The names in one directory, read before any of them is moved away: a directory changed
+// while it is read may yield an entry twice or not at all.
+std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> names;
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return names;
   while (dirent* entry = readdir(handle)) {
     std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != "..") names.push_back(std::move(name));
   }
   closedir(handle);
-  for (const std::string& name : names) {
+  return names;
+}
+
+// Adds up the bytes of every regular file the tool wrote, without following links, and
+// opens every directory to this process on the way down.
+int64_t measure(const std::string& dir) {
+  int64_t total = 0;
+  for (const std::string& name : names_in(dir)) {
     std::string path = dir + "/" + name;
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
       chmod(path.c_str(), 0700);
-      collect(path, found, total);
+      total += measure(path);
     } else if (S_ISREG(info.st_mode)) {
       total += info.st_size;
-      if (info.st_nlink == 1) found.push_back({path, member_base_name(name)});
     }
   }
+  return total;
 }
 
 // The bytes of every regular file under `dir` (links not followed).
@@ -154,44 +156,82 @@ class TotalWatch {
   std::thread thread_;
 };
 
-// The entries of the target, by upper-case name, read once per extraction: looking each
-// member up again would read the whole directory once per member.
+// Compares and hashes names the DOS way, so one stored spelling answers every case of it.
+struct CaseBlindHash {
+  size_t operator()(const std::string& name) const {
+    size_t hash = 14695981039346656037ull;
+    for (char c : name)
+      hash = (hash ^ static_cast<unsigned char>(upper_char(c))) * 1099511628211ull;
+    return hash;
+  }
+};
+struct CaseBlindEqual {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return equal_ignoring_case(a, b);
+  }
+};
+
+// The entries of the target, read once per extraction: looking each member up again would
+// read the whole directory once per member. Each name is kept once, in its own spelling.
 class TargetNames {
  public:
   explicit TargetNames(const std::string& dir) {
     if (DIR* handle = opendir(dir.c_str())) {
-      while (dirent* entry = readdir(handle))
-        names_.emplace(upper_case(entry->d_name), entry->d_name);
+      while (dirent* entry = readdir(handle)) names_.emplace(entry->d_name);
       closedir(handle);
     }
   }
   // An existing entry's own spelling when one matches without regard to case, so DOS never
   // sees two files of one name.
-  std::string spelling(const std::string& name) const {
-    auto found = names_.find(upper_case(name));
-    return found == names_.end() ? name : found->second;
+  const std::string& spelling(const std::string& name) const {
+    auto found = names_.find(name);
+    return found == names_.end() ? name : *found;
   }
-  void add(const std::string& name) { names_.emplace(upper_case(name), name); }
+  void add(const std::string& name) { names_.insert(name); }
 
  private:
-  std::unordered_map<std::string, std::string> names_;
+  std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual> names_;
 };
 
-bool move_one(const Candidate& candidate, const std::string& target_dir, TargetNames& existing,
-              std::string& landed) {
-  std::string name = existing.spelling(candidate.name);
+bool move_one(const std::string& path, const std::string& base, const std::string& target_dir,
+              TargetNames& existing, std::string& landed) {
+  std::string name = existing.spelling(base);
   std::string target = target_dir + "/" + name;
   struct stat info;
   if (lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
-  chmod(candidate.path.c_str(), 0644);
-  if (rename(candidate.path.c_str(), target.c_str()) != 0) return false;
+  chmod(path.c_str(), 0644);
+  if (rename(path.c_str(), target.c_str()) != 0) return false;
   existing.add(name);
-  landed = name;
+  landed = std::move(name);
   return true;
 }
 
 bool acceptable_name(const std::string& name) {
   return !name.empty() && name[0] != '.';
+}
+
+// Moves the single-link regular files under `dir` whose base names are wanted into the
+// target, in the order the tree is walked: of two members of one name the later one stands.
+void move_wanted(const std::string& dir, const ExtractRequest& request, TargetNames& existing,
+                 ExtractResult& result) {
+  for (const std::string& entry : names_in(dir)) {
+    std::string path = dir + "/" + entry;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      move_wanted(path, request, existing, result);
+      continue;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) continue;
+    std::string base = member_base_name(entry);
+    if (!acceptable_name(base)) continue;
+    bool wanted = request.wanted ? request.wanted(base) : member_matches(base, request.patterns);
+    if (!wanted) continue;
+    std::string landed;
+    if (move_one(path, base, request.target_dir, existing, landed)) {
+      result.extracted.push_back(std::move(landed));
+    }
+  }
 }
 
 }  // namespace
@@ -218,24 +258,15 @@ ExtractResult safe_extract(const ExtractRequest& request,
       return result;
     }
   }
-  std::vector<Candidate> found;
-  int64_t total = 0;
-  collect(scratch.path(), found, total);
+  // The total first, so nothing is moved from an extraction over the limit; then a second
+  // walk moves the files one directory at a time, holding no list of the whole archive.
+  const int64_t total = measure(scratch.path());
   if (request.limit_bytes > 0 && total > request.limit_bytes) {
     result.over_limit = true;
     return result;
   }
   TargetNames existing(request.target_dir);
-  for (const Candidate& candidate : found) {
-    if (!acceptable_name(candidate.name)) continue;
-    bool wanted = request.wanted ? request.wanted(candidate.name)
-                                 : member_matches(candidate.name, request.patterns);
-    if (!wanted) continue;
-    std::string landed;
-    if (move_one(candidate, request.target_dir, existing, landed)) {
-      result.extracted.push_back(landed);
-    }
-  }
+  move_wanted(scratch.path(), request, existing, result);
   return result;
 }
 
