@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -77,7 +78,10 @@ std::optional<std::vector<std::string>> read_zip_member_names(const std::string&
   if (uint64_t{end->directory_offset} + end->directory_size > end->offset) return std::nullopt;
   auto directory = read_range(host_path, end->directory_offset, end->directory_size);
   if (!directory) return std::nullopt;
+  // Sized once from the count, which the directory's own size bounds (46 bytes an entry):
+  // a list grown by doubling would hold up to twice the room it needs.
   std::vector<std::string> names;
+  names.reserve(std::min<size_t>(end->entries, directory->size() / 46));
   size_t at = 0;
   for (unsigned i = 0; i < end->entries; ++i) {
     if (at + 46 > directory->size() || directory->compare(at, 4, kDirectorySignature) != 0) {
@@ -88,7 +92,7 @@ std::optional<std::vector<std::string>> read_zip_member_names(const std::string&
         at + 46 + name_length + le16_at(*directory, at + 30) + le16_at(*directory, at + 32);
     if (next > directory->size()) return std::nullopt;
     std::string name = directory->substr(at + 46, name_length);
-    if (!name.empty() && name.back() != '/') names.push_back(name);
+    if (!name.empty() && name.back() != '/') names.push_back(std::move(name));
     at = next;
   }
   return names;

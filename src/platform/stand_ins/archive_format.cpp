@@ -112,15 +112,28 @@ std::vector<std::string> members_named(const std::vector<std::string>& members,
                                        const std::vector<std::string>& words,
                                        const std::vector<std::string>& listed) {
   if (words.empty()) return members;
-  std::unordered_set<std::string> bases;
-  for (const std::string& member : members) bases.insert(upper(member_base_name(member)));
+  // The bases of the words that may stand for a name only; which of them a member bears is
+  // found in one pass, so no set of the archive's names is built.
+  std::unordered_set<std::string> candidates;
+  for (const std::string& word : words) {
+    if (!has_wildcard(word) || std::find(listed.begin(), listed.end(), word) != listed.end()) {
+      candidates.insert(upper(member_base_name(word)));
+    }
+  }
+  std::unordered_set<std::string> borne;
+  if (!candidates.empty()) {
+    for (const std::string& member : members) {
+      std::string base = upper(member_base_name(member));
+      if (candidates.count(base) > 0) borne.insert(std::move(base));
+    }
+  }
   std::unordered_set<std::string> literal;
   std::vector<std::string> patterns;
   for (const std::string& word : words) {
     std::string base = upper(member_base_name(word));
     bool name_only =
         !has_wildcard(word) || std::find(listed.begin(), listed.end(), word) != listed.end();
-    if (name_only && bases.count(base) > 0) {
+    if (name_only && borne.count(base) > 0) {
       literal.insert(base);
     } else {
       patterns.push_back(word);
@@ -173,6 +186,8 @@ int extract_members(StandInContext& context, const StandInFormat& format,
   // archive whose directory cannot be read is extracted whole and its files chosen by name.
   std::vector<std::string> named;
   std::unordered_set<std::string> kept;
+  // The archive's list and the chosen names are let go before the tool runs: only the set
+  // of kept names, and the names handed to the tool, stay while the archive is unpacked.
   if (!selection.patterns.empty()) {
     if (auto members = format.members(context, archive)) {
       named = members_named(*members, selection.patterns, selection.listed);
@@ -180,9 +195,12 @@ int extract_members(StandInContext& context, const StandInFormat& format,
         show_line(context, format.name + ": no member extracted");
         return kNoMatch;
       }
+      kept.reserve(named.size());
       for (const std::string& name : named) kept.insert(upper(member_base_name(name)));
       request.wanted = [&kept](const std::string& base) { return kept.count(upper(base)) > 0; };
-      if (named.size() == members->size() || named.size() > kMostNamedMembers) named.clear();
+      if (named.size() == members->size() || named.size() > kMostNamedMembers) {
+        std::vector<std::string>().swap(named);
+      }
     }
   }
   ExtractResult result = safe_extract(request, [&](const std::string& dir) {
