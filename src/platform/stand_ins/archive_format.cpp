@@ -209,7 +209,7 @@ int extract_members(StandInContext& context, const StandInFormat& format,
   if (result.over_limit) {
     show_line(context, format.name + ": extraction over the limit of " +
                            std::to_string(context.config.extract_limit_mb) + " MB; nothing kept");
-  } else if (result.extracted.empty()) {
+  } else if (result.landed == 0) {
     show_line(context, format.name + ": no member extracted");
   }
   return result.exit_code() == 1 ? kNoMatch : result.exit_code();

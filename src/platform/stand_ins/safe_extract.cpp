@@ -194,7 +194,7 @@ class TargetNames {
 };
 
 bool move_one(const std::string& path, const std::string& base, const std::string& target_dir,
-              TargetNames& existing, std::string& landed) {
+              TargetNames& existing) {
   std::string name = existing.spelling(base);
   std::string target = target_dir + "/" + name;
   struct stat info;
@@ -202,7 +202,6 @@ bool move_one(const std::string& path, const std::string& base, const std::strin
   chmod(path.c_str(), 0644);
   if (rename(path.c_str(), target.c_str()) != 0) return false;
   existing.add(name);
-  landed = std::move(name);
   return true;
 }
 
@@ -227,10 +226,7 @@ void move_wanted(const std::string& dir, const ExtractRequest& request, TargetNa
     if (!acceptable_name(base)) continue;
     bool wanted = request.wanted ? request.wanted(base) : member_matches(base, request.patterns);
     if (!wanted) continue;
-    std::string landed;
-    if (move_one(path, base, request.target_dir, existing, landed)) {
-      result.extracted.push_back(std::move(landed));
-    }
+    if (move_one(path, base, request.target_dir, existing)) ++result.landed;
   }
 }
 
@@ -239,7 +235,7 @@ void move_wanted(const std::string& dir, const ExtractRequest& request, TargetNa
 int ExtractResult::exit_code() const {
   if (over_limit) return 3;
   if (!tool_ok) return 2;
-  return extracted.empty() ? 1 : 0;
+  return landed == 0 ? 1 : 0;
 }
 
 ExtractResult safe_extract(const ExtractRequest& request,

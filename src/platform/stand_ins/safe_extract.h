@@ -13,6 +13,7 @@
 // Moving keeps the modification time the tool gave each file: the member's stored date.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,9 +30,9 @@ struct ExtractRequest {
 };
 
 struct ExtractResult {
-  bool tool_ok = false;                // the tool ran and reported no damage
-  bool over_limit = false;             // the tool wrote more than the limit
-  std::vector<std::string> extracted;  // the names now standing in the target
+  bool tool_ok = false;     // the tool ran and reported no damage
+  bool over_limit = false;  // the tool wrote more than the limit
+  size_t landed = 0;        // the files moved into the target
 
   /// 0 when the tool reported no damage, the limit held and at least one member landed.
   int exit_code() const;

@@ -65,9 +65,7 @@ TEST(SafeExtractRulesTest, OnlyPlainFilesLandUnderTheirBaseNames) {
             (std::vector<std::string>{"INNER.TXT", "LOW.TXT", "README.DOC", "TOP.TXT"}));
   EXPECT_EQ(contents(tmp / "target/README.DOC"), "new readme");
   EXPECT_EQ(contents(tmp / "target/LOW.TXT"), "low");
-  std::vector<std::string> landed = result.extracted;
-  std::sort(landed.begin(), landed.end());
-  EXPECT_EQ(landed, (std::vector<std::string>{"INNER.TXT", "LOW.TXT", "README.DOC", "TOP.TXT"}));
+  EXPECT_EQ(result.landed, 4u);
 }
 
 TEST(SafeExtractRulesTest, ChosenNamesAndTheTotalDecideWhatIsKept) {

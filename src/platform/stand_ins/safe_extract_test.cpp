@@ -37,7 +37,7 @@ TEST(SafeExtractTest, TheCapStopsAnExtractionOnceItsTotalPassesIt) {
   });
   EXPECT_TRUE(result.over_limit);
   EXPECT_EQ(result.exit_code(), 3);
-  EXPECT_TRUE(result.extracted.empty());
+  EXPECT_EQ(result.landed, 0u);
   EXPECT_LT(written, 20) << "the extraction went on after its total passed the cap";
   std::vector<std::string> left;
   if (DIR* dir = opendir((tmp / "target").c_str())) {
