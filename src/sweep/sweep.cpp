@@ -24,6 +24,8 @@
 #include <sstream>
 #include <thread>
 
+#include "door/korvane_ini.h"
+#include "door/memory_text_reader.h"
 #include "sweep/door_outcome.h"
 #include "sweep/file_moves.h"
 #include "sweep/sweep_report.h"
@@ -77,15 +79,11 @@ std::string ini_value(const std::vector<std::string>& lines, const std::string& 
   return value;
 }
 
+// The board's KORVANE.INI as the door reads it (an editor's byte-order mark dropped, so a
+// first REM line stays a comment here too).
 std::vector<std::string> ini_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+  MemoryTextReader reader(text);
+  return read_ini_lines(reader);
 }
 
 // The host configuration's drives, by upper-case letter.
