@@ -9,7 +9,8 @@
 //   tools with the benchmark that ran them, which other work on the machine moves less.
 // - The door's own CPU time per run: a probe loaded into the door (bench/probe) reads
 //   getrusage(RUSAGE_SELF) as the door exits, which counts the door's threads and not the
-//   tools it reaped.
+//   tools it reaped. Beside it, the least-work script's own CPU time (starting the same
+//   tools, removing the same unpacked files).
 // - Peak resident memory of the door (the same probe's VmHWM) over upload sizes and member
 //   counts, and the check time against the member count (there without the scan).
 // - Many nodes checking infected uploads at once on one board: total wall time against one
@@ -173,8 +174,9 @@ std::vector<std::vector<std::string>> least_work(const std::string& ext, const s
 }
 
 struct Cost {
-  double wall = 0;  // seconds
-  double cpu = 0;   // user + system seconds of every process involved
+  double wall = 0;    // seconds
+  double cpu = 0;     // user + system seconds of every process involved
+  double own_ms = 0;  // the script's own CPU outside its tools: starting them, removing files
 };
 
 // The plain commands, run one after another by a child of the benchmark in a session of
@@ -195,10 +197,13 @@ Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoa
     }
   }
   const std::string least_dir = b.board.host("least");
+  int own[2];
+  if (pipe(own) != 0) own[0] = own[1] = -1;
   std::fflush(nullptr);
   auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    close(own[0]);
     setsid();
     PosixProcessRunner runner;
     int failures = 0;
@@ -218,10 +223,20 @@ Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoa
     }
     std::error_code ec;
     fs::remove_all(least_dir, ec);
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const long long own_us = (self.ru_utime.tv_sec + self.ru_stime.tv_sec) * 1000000LL +
+                             self.ru_utime.tv_usec + self.ru_stime.tv_usec;
+    [[maybe_unused]] ssize_t n = write(own[1], &own_us, sizeof own_us);
     std::fflush(nullptr);
     _exit(failures == 0 ? 0 : 1);
   }
+  close(own[1]);
+  long long own_us = -1;
+  if (read(own[0], &own_us, sizeof own_us) != static_cast<ssize_t>(sizeof own_us)) own_us = -1;
+  close(own[0]);
   Cost cost;
+  cost.own_ms = static_cast<double>(own_us) / 1e3;
   int status = 0;
   rusage usage{};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
@@ -249,7 +264,7 @@ void whole_runs(const Settings& settings) {
       const std::string path = b.board.host("c/UP/" + name);
       const std::string pristine = b.board.host("pristine." + ext);
       fs::copy_file(path, pristine);
-      std::vector<double> door, least, door_all_cpu, least_cpu, cpu;
+      std::vector<double> door, least, door_all_cpu, least_cpu, cpu, least_own;
       long peak = 0;
       Probe probe;
       b.run(name, probe);  // warm the page cache and the tools
@@ -258,6 +273,7 @@ void whole_runs(const Settings& settings) {
         const Cost cost = run_least_work(ext, path, b);
         least.push_back(cost.wall);
         least_cpu.push_back(cost.cpu);
+        if (cost.own_ms >= 0) least_own.push_back(cost.own_ms);
       };
       for (int i = 0; i < settings.runs; ++i) {
         // Alternate which goes first, so neither always meets a cache the other warmed.
@@ -282,8 +298,10 @@ void whole_runs(const Settings& settings) {
       const double dc = median(door_all_cpu), lc = median(least_cpu);
       row("  CPU, door and tools", which, fmt("%.1f ms", dc * 1e3), fmt("%.1f ms", lc * 1e3),
           fmt("%.3f", dc / lc), "");
-      row("  door's own CPU", which, cpu.empty() ? "n/a" : fmt("%.2f ms", median(cpu)), "", "",
-          "<=3 ms");
+      // Beside it the script's own: the same tools started and the same files removed, which
+      // is work outside the tools that any program doing these checks pays.
+      row("  door's own CPU", which, cpu.empty() ? "n/a" : fmt("%.2f ms", median(cpu)),
+          least_own.empty() ? "n/a" : fmt("%.2f ms", median(least_own)), "", "<=3 ms");
       row("  door's peak memory", which, fmt("%.2f MiB", static_cast<double>(peak) / 1024.0), "",
           "", "<=6 MiB");
     }

@@ -93,13 +93,17 @@ bool open_child_io(const ProcessOptions& options, ChildIo& io) {
   return true;
 }
 
-// Starts the child with fork and execve. Between the two the child, using only
-// async-signal-safe calls, makes its own process group (signals for the tool reach its
-// children too), asks to be killed when the door dies (PR_SET_PDEATHSIG: a killed door
-// leaves no tool writing on), takes its standard descriptors, closes every other one of the
-// door's (the caller's line above all), enters its directory, and gets default signal
-// dispositions and an empty mask (the door ignores SIGPIPE and SIGINT and handles SIGTERM).
-// A failure before or in execve comes back as its errno through a close-on-exec pipe.
+// Starts the child with vfork and execve: the child borrows the door's memory until it
+// execs, so starting a tool copies none of the door's page tables and leaves none of its
+// pages to be copied on the next write. The door's signals are blocked across the vfork, so
+// none of its handlers can run in the child while they share memory. Between vfork and
+// execve the child, using only system calls on what it was handed, makes its own process group
+// (signals for the tool reach its children too), asks to be killed when the door dies
+// (PR_SET_PDEATHSIG: a killed door leaves no tool writing on), takes its standard descriptors,
+// closes every other one of the door's (the caller's line above all), enters its directory, and
+// gets default signal dispositions and an empty mask (the door ignores SIGPIPE and SIGINT and
+// handles SIGTERM). A failure before or in execve comes back as its errno through a close-on-exec
+// pipe.
 class Spawner {
  public:
   int spawn(pid_t& pid, const std::string& path, const std::vector<std::string>& argv,
@@ -111,14 +115,18 @@ class Spawner {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return errno;
     const pid_t parent = ::getpid();
-    pid = ::fork();
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &saved);
+    pid = ::vfork();
+    if (pid == 0) child(path, args.data(), io, cwd, parent, report[1]);
+    const int vfork_err = errno;
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     if (pid < 0) {
-      const int err = errno;
       ::close(report[0]);
       ::close(report[1]);
-      return err;
+      return vfork_err;
     }
-    if (pid == 0) child(path, args.data(), io, cwd, parent, report[1]);
     ::close(report[1]);
     ::setpgid(pid, pid);  // also here, so the group exists before the door signals it
     int err = 0;

@@ -102,8 +102,11 @@ int64_t bytes_under(const std::string& dir) {
 // Watches the whole of an extraction while the tool runs: once the private directory holds
 // more than the limit, it is removed under the tool. The tool's working directory is then
 // gone, so every further member fails to be created; what it still writes into a file it
-// has open is bounded by the file size limit. The scan's own cost sets the pace, so a
-// directory of many members is not measured more often than it can pay for.
+// has open is bounded by the file size limit. The pace follows the room left: the next look
+// comes before even the fastest tool could fill what remains below the limit, so an
+// extraction far below it is measured a few times a second and one nearing it every few
+// milliseconds. The scan's own cost sets a floor, so a directory of many members is not
+// measured more often than it can pay for.
 class TotalWatch {
  public:
   TotalWatch(std::string dir, int64_t limit) : dir_(std::move(dir)), limit_(limit) {
@@ -122,6 +125,9 @@ class TotalWatch {
   bool tripped() const { return tripped_; }
 
  private:
+  // Faster than any archiver inflates onto a disk: 4 GB a second, in bytes a millisecond.
+  static constexpr int64_t kFastestBytesPerMs = int64_t{4} << 20;
+
   void watch() {
     using namespace std::chrono;
     milliseconds pause(5);
@@ -135,7 +141,8 @@ class TotalWatch {
         return;
       }
       auto spent = duration_cast<milliseconds>(steady_clock::now() - began);
-      pause = std::clamp(spent * 4, milliseconds(5), milliseconds(200));
+      const milliseconds room((limit_ - total) / kFastestBytesPerMs);
+      pause = std::clamp(std::max(room, spent * 4), milliseconds(5), milliseconds(200));
     }
   }
   // The tool may create a file between the listing and the rmdir: try again until gone.
