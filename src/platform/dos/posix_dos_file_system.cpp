@@ -242,21 +242,26 @@ class PosixDosFileSystem : public DosFileSystem {
   }
 
   std::vector<DosDirEntry> find(const std::string& pattern) override {
-    const Search s = split_search(pattern);
     std::vector<DosDirEntry> found;
-    if (s.name.empty()) return found;
+    visit(pattern, [&found](const DosDirEntry& entry) { found.push_back(entry); });
+    std::sort(found.begin(), found.end(),
+              [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
+    return found;
+  }
+
+  void visit(const std::string& pattern,
+             const std::function<void(const DosDirEntry&)>& each) override {
+    const Search s = split_search(pattern);
+    if (s.name.empty()) return;
     std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(s.dir.host.c_str()), closedir);
     if (!d) throw_errno(errno, pattern, true);
     while (const dirent* e = readdir(d.get())) {
       const std::string name = e->d_name;
       if (name[0] == '.' || !dos_wildcard_match(s.name, name)) continue;
       struct stat st;
-      if (stat(host_join(s.dir.host, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      found.push_back(entry_of(name, st));
+      if (fstatat(dirfd(d.get()), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      each(entry_of(name, st));
     }
-    std::sort(found.begin(), found.end(),
-              [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
-    return found;
   }
 
   void remove(const std::string& path) override {
