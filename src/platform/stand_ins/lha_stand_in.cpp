@@ -26,7 +26,7 @@ int lzh_test(StandInContext& context, const std::string& archive) {
   ToolPath name(archive);
   int code = run_host_tool(context, {"lhasa", "t", name.arg()}, name.cwd()).exit_code;
   if (code != 0) return code;
-  if (!read_lzh_members(archive)) {
+  if (!visit_lzh_members(archive, [](const LzhMember&) {})) {
     show_line(context, "LHA: not a complete LZH archive");
     return 1;
   }
@@ -76,14 +76,11 @@ bool lzh_extract(StandInContext& context, const std::string& archive, const std:
   return ok;
 }
 
-std::optional<std::vector<std::string>> lzh_members(StandInContext&, const std::string& archive) {
-  auto members = read_lzh_members(archive);
-  if (!members) return std::nullopt;
-  std::vector<std::string> names;
-  for (const LzhMember& m : *members) {
-    if (!m.directory) names.push_back(m.name);
-  }
-  return names;
+bool lzh_members(StandInContext&, const std::string& archive,
+                 const std::function<void(const std::string&)>& visit) {
+  return visit_lzh_members(archive, [&visit](const LzhMember& m) {
+    if (!m.directory) visit(m.name);
+  });
 }
 
 int lzh_remove(StandInContext& context, const std::string& archive,

@@ -8,6 +8,7 @@
 // pass an upload.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -84,5 +85,22 @@ std::string host_dir_of(const std::string& host_path);
 
 /// Escapes the characters Info-ZIP reads as wildcards in names ("[" ... "]", "*", "?").
 std::string escape_zip_wildcards(const std::string& name);
+
+/// A 64-bit hash of a name the DOS way: every case of one name gives the same value.
+uint64_t case_blind_hash(const std::string& name);
+
+/// A set of case-blind name hashes in one flat table (8 to 16 bytes a name, at most three
+/// quarters full), for sets of names as large as an archive. A hit may, very rarely, be another
+/// name; a miss is certain.
+class NameHashSet {
+ public:
+  void insert(const std::string& name) { insert_hash(case_blind_hash(name)); }
+  bool contains(const std::string& name) const;
+
+ private:
+  void insert_hash(uint64_t hash);
+  std::vector<uint64_t> slots_;  // 0 = free; a hash of 0 is kept as 1
+  size_t used_ = 0;
+};
 
 }  // namespace upsift
