@@ -230,7 +230,7 @@ class TargetNames {
   }
 
   std::string dir_;
-  NameHashSet hashes_;
+  NameFilter hashes_;                                       // a hit is confirmed on the disk
   std::unordered_map<std::string, std::string> spellings_;  // of the current batch only
 };
 

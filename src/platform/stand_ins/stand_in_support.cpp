@@ -216,37 +216,7 @@ uint64_t case_blind_hash(const std::string& name) {
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
   hash ^= hash >> 33;
-  return hash == 0 ? 1 : hash;
-}
-
-bool NameHashSet::contains(const std::string& name) const {
-  if (slots_.empty()) return false;
-  const uint64_t hash = case_blind_hash(name);
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (slots_[at] == hash) return true;
-    if (slots_[at] == 0) return false;
-  }
-}
-
-void NameHashSet::insert_hash(uint64_t hash) {
-  if ((used_ + 1) * 4 > slots_.size() * 3) {
-    std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
-    used_ = 0;
-    for (uint64_t kept : old) {
-      if (kept != 0) insert_hash(kept);
-    }
-  }
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (slots_[at] == hash) return;
-    if (slots_[at] == 0) {
-      slots_[at] = hash;
-      ++used_;
-      return;
-    }
-  }
+  return hash;
 }
 
 }  // namespace upsift
