@@ -86,7 +86,8 @@ std::string host_dir_of(const std::string& host_path);
 /// Escapes the characters Info-ZIP reads as wildcards in names ("[" ... "]", "*", "?").
 std::string escape_zip_wildcards(const std::string& name);
 
-/// A 64-bit hash of a name the DOS way: every case of one name gives the same value.
+/// A 64-bit hash of a name the DOS way: every case of one name gives the same value. The
+/// values hold within one process only (the hash is seeded when it starts).
 uint64_t case_blind_hash(const std::string& name);
 
 /// A set of case-blind name hashes in one flat table (at most three quarters full), for
