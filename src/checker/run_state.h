@@ -45,8 +45,9 @@ struct RunState {
   /// " >NUL", or "" with DIAG so that tool output stays visible on the local screen.
   std::string NulSuffix;
   std::string BusyColour;
-  /// The age test's table: sized by the main flow right before TEST.AGE fills it.
-  std::vector<DosDirEntry> FileList;
+  /// The files the age test dates (at least one): counted by the main flow right before
+  /// TEST.AGE runs.
+  size_t FileCount = 1;
   /// The newest file's date when the age test passed: "mm-dd-yyyy", and "Month, yyyy." for
   /// the description files.
   std::string NewestDate;

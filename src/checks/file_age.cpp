@@ -35,19 +35,15 @@ int two_digits(const std::string& text, size_t at) {
   return (tens - '0') * 10 + (ones - '0');
 }
 
-// Fills the table from the directory search. Dates compare as unsigned 16-bit numbers, so
-// years from 2044 on stay newer than every earlier year.
+// The newest date among the files the search finds, each no earlier than 1 January 1980;
+// 0 when none matches. The files are dated as the directory yields them, so a large
+// extraction is never held as a list. Dates compare as unsigned 16-bit numbers, so years
+// from 2044 on stay newer than every earlier year.
 uint16_t newest_date(Checker& c, const std::string& pattern) {
-  RunState& s = c.state;
-  std::vector<DosDirEntry> found = c.platform.files.find(pattern);
-  // The table was sized just before; a file that appeared since still counts.
-  if (found.size() > s.FileList.size()) s.FileList.resize(found.size());
-  for (size_t i = 0; i < found.size(); ++i) {
-    s.FileList[i] = found[i];
-    s.FileList[i].date = std::max(found[i].date, kFirstDosDay);
-  }
   uint16_t newest = 0;
-  for (const DosDirEntry& entry : s.FileList) newest = std::max(newest, entry.date);
+  c.platform.files.visit(pattern, [&newest](const DosDirEntry& entry) {
+    newest = std::max(newest, std::max(entry.date, kFirstDosDay));
+  });
   return newest;
 }
 

@@ -283,23 +283,33 @@ bool rewrite(const std::string& archive, const std::string& old_archive,
 
 }  // namespace
 
-std::optional<std::vector<LzhMember>> read_lzh_members(const std::string& host_path) {
+bool visit_lzh_members(const std::string& host_path,
+                       const std::function<void(const LzhMember&)>& visit) {
   struct stat info;
-  if (stat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (stat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   uint64_t size = static_cast<uint64_t>(info.st_size);
   std::ifstream in(host_path, std::ios::binary);
-  std::vector<LzhMember> members;
+  bool any = false;
   uint64_t offset = 0;
   std::string first;
   while (offset < size) {
-    if (!read_at(in, offset, 1, first)) return std::nullopt;
+    if (!read_at(in, offset, 1, first)) return false;
     if (first[0] == '\0') break;
     auto member = read_member(in, offset, size);
-    if (!member) return std::nullopt;
-    members.push_back(*member);
+    if (!member) return false;
+    visit(*member);
+    any = true;
     offset += member->length;
   }
-  if (members.empty()) return std::nullopt;
+  return any;
+}
+
+std::optional<std::vector<LzhMember>> read_lzh_members(const std::string& host_path) {
+  std::vector<LzhMember> members;
+  if (!visit_lzh_members(host_path,
+                         [&members](const LzhMember& member) { members.push_back(member); })) {
+    return std::nullopt;
+  }
   return members;
 }
 

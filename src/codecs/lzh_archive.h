@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ struct LzhMember {
 /// The members of an LZH archive in order, or nothing when the file is not a complete LZH
 /// archive (not one, cut short, or a header that does not hold together).
 std::optional<std::vector<LzhMember>> read_lzh_members(const std::string& host_path);
+
+/// Hands the members to `visit` one at a time, in order, holding none; false when the file
+/// is not a complete LZH archive (possibly after some members were handed).
+bool visit_lzh_members(const std::string& host_path,
+                       const std::function<void(const LzhMember&)>& visit);
 
 /// One new member: the level 2 header and the data, compressed with -lh5- where that pays.
 /// `name` is stored as given; `unix_time` is the modification time.

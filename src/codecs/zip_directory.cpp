@@ -72,28 +72,43 @@ std::optional<ZipEndRecord> read_zip_end_record(const std::string& host_path) {
   return fitting;
 }
 
-std::optional<std::vector<std::string>> read_zip_member_names(const std::string& host_path) {
+bool visit_zip_member_names(const std::string& host_path,
+                            const std::function<void(const std::string&)>& visit) {
   auto end = read_zip_end_record(host_path);
-  if (!end || end->entries == 0xFFFF || end->directory_offset == 0xFFFFFFFF) return std::nullopt;
-  if (uint64_t{end->directory_offset} + end->directory_size > end->offset) return std::nullopt;
-  auto directory = read_range(host_path, end->directory_offset, end->directory_size);
-  if (!directory) return std::nullopt;
-  // Sized once from the count, which the directory's own size bounds (46 bytes an entry):
-  // a list grown by doubling would hold up to twice the room it needs.
-  std::vector<std::string> names;
-  names.reserve(std::min<size_t>(end->entries, directory->size() / 46));
-  size_t at = 0;
+  if (!end || end->entries == 0xFFFF || end->directory_offset == 0xFFFFFFFF) return false;
+  const uint64_t directory_end = uint64_t{end->directory_offset} + end->directory_size;
+  if (directory_end > end->offset) return false;
+  std::ifstream in(host_path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(static_cast<std::streamoff>(end->directory_offset));
+  // One entry at a time: its fixed part, then its name; the extra field and comment are
+  // skipped. Only one name is held, however large the directory.
+  uint64_t at = end->directory_offset;
+  std::string fixed(46, '\0');
+  std::string name;
   for (unsigned i = 0; i < end->entries; ++i) {
-    if (at + 46 > directory->size() || directory->compare(at, 4, kDirectorySignature) != 0) {
-      return std::nullopt;
-    }
-    size_t name_length = le16_at(*directory, at + 28);
-    size_t next =
-        at + 46 + name_length + le16_at(*directory, at + 30) + le16_at(*directory, at + 32);
-    if (next > directory->size()) return std::nullopt;
-    std::string name = directory->substr(at + 46, name_length);
-    if (!name.empty() && name.back() != '/') names.push_back(std::move(name));
+    if (at + 46 > directory_end) return false;
+    in.read(fixed.data(), 46);
+    if (in.gcount() != 46 || fixed.compare(0, 4, kDirectorySignature) != 0) return false;
+    const size_t name_length = le16_at(fixed, 28);
+    const uint64_t next = at + 46 + name_length + le16_at(fixed, 30) + le16_at(fixed, 32);
+    if (next > directory_end) return false;
+    name.resize(name_length);
+    in.read(name.data(), static_cast<std::streamsize>(name_length));
+    if (static_cast<size_t>(in.gcount()) != name_length) return false;
+    in.seekg(static_cast<std::streamoff>(next));
+    if (!in) return false;
+    if (!name.empty() && name.back() != '/') visit(name);
     at = next;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> read_zip_member_names(const std::string& host_path) {
+  std::vector<std::string> names;
+  if (!visit_zip_member_names(host_path,
+                              [&names](const std::string& name) { names.push_back(name); })) {
+    return std::nullopt;
   }
   return names;
 }

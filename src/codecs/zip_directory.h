@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,13 @@ struct ZipEndRecord {
 /// file, else the last one that fits inside it.
 std::optional<ZipEndRecord> read_zip_end_record(const std::string& host_path);
 
-/// The member names from the central directory (directories left out), or nothing when the
-/// directory cannot be read this way (not a ZIP, ZIP64, data before the archive).
+/// Hands each member name of the central directory (directories left out) to `visit`, in
+/// stored order, reading one entry at a time; false when the directory cannot be read this
+/// way (not a ZIP, ZIP64, data before the archive), possibly after some names were handed.
+bool visit_zip_member_names(const std::string& host_path,
+                            const std::function<void(const std::string&)>& visit);
+
+/// The member names as a list (built on the visit above), or nothing when unreadable.
 std::optional<std::vector<std::string>> read_zip_member_names(const std::string& host_path);
 
 /// Replaces the archive comment with `comment` exactly ("" removes it), by writing a new

@@ -52,13 +52,15 @@ void plain_banner(Checker& c) {
   for (int i = 0; i < 3; ++i) local_line(c.platform.screen);
 }
 
-// The age test's table: one zero entry per file it will date (at least one).
-void size_file_list(Checker& c) {
+// The count of files the age test will date (at least one), taken right before it runs; the
+// dates themselves are read as the test goes, so no table of them is held.
+void count_dated_files(Checker& c) {
   RunState& s = c.state;
   std::string pattern =
       is_archive(s.UploadExt) ? s.WorkDir + "\\*.*" : s.UploadDir + "\\" + s.UploadName;
-  size_t count = c.platform.files.find(pattern).size();
-  s.FileList.assign(count == 0 ? 1 : count, DosDirEntry{0, 0, 0, 0, {}});
+  size_t count = 0;
+  c.platform.files.visit(pattern, [&count](const DosDirEntry&) { ++count; });
+  s.FileCount = count == 0 ? 1 : count;
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ void run_checks(Checker& c) {
     clear_text_window(c);
     c.term.STATUS();
   }
-  size_file_list(c);
+  count_dated_files(c);
   test_age(c);
   for (void (*check)(Checker&) : {do_convert, cdromcheck, ads, diz, comments}) {
     stop_if_caller_gone(c);

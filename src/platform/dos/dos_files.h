@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,12 @@ class DosFileSystem {
   /// Plain files matching a DOS wildcard in a directory, in byte order of their names.
   /// No match gives an empty list (never an error); a missing directory raises 76.
   virtual std::vector<DosDirEntry> find(const std::string& pattern) = 0;
+  /// The same files as `find`, handed to `each` one at a time in no set order, so a large
+  /// directory is read without holding its list. Raises as `find` does.
+  virtual void visit(const std::string& pattern,
+                     const std::function<void(const DosDirEntry&)>& each) {
+    for (const DosDirEntry& entry : find(pattern)) each(entry);
+  }
   /// Deletes one file, or every plain file matching a wildcard (53 when none matches).
   virtual void remove(const std::string& path_or_wildcard) = 0;
   /// Copies a file, replacing the target. A directory as target keeps the name.

@@ -26,6 +26,10 @@ class ForwardingDosFileSystem : public DosFileSystem {
   std::vector<DosDirEntry> find(const std::string& pattern) override {
     return target_.find(pattern);
   }
+  void visit(const std::string& pattern,
+             const std::function<void(const DosDirEntry&)>& each) override {
+    target_.visit(pattern, each);
+  }
   void remove(const std::string& path_or_wildcard) override { target_.remove(path_or_wildcard); }
   void copy(const std::string& from, const std::string& to) override { target_.copy(from, to); }
   void rename(const std::string& from, const std::string& to) override { target_.rename(from, to); }

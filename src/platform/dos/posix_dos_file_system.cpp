@@ -14,6 +14,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <utility>
 
 #include "base/ascii.h"
@@ -242,32 +243,37 @@ class PosixDosFileSystem : public DosFileSystem {
   }
 
   std::vector<DosDirEntry> find(const std::string& pattern) override {
-    const Search s = split_search(pattern);
     std::vector<DosDirEntry> found;
-    if (s.name.empty()) return found;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(s.dir.host.c_str()), closedir);
-    if (!d) throw_errno(errno, pattern, true);
-    while (const dirent* e = readdir(d.get())) {
-      const std::string name = e->d_name;
-      if (name[0] == '.' || !dos_wildcard_match(s.name, name)) continue;
-      struct stat st;
-      if (stat(host_join(s.dir.host, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      found.push_back(entry_of(name, st));
-    }
+    visit(pattern, [&found](const DosDirEntry& entry) { found.push_back(entry); });
     std::sort(found.begin(), found.end(),
               [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
     return found;
   }
 
+  void visit(const std::string& pattern,
+             const std::function<void(const DosDirEntry&)>& each) override {
+    visit_some(pattern, std::numeric_limits<size_t>::max(), each);
+  }
+
   void remove(const std::string& path) override {
     const Search s = split_search(path);
     if (has_wildcard(s.name)) {
-      const std::vector<DosDirEntry> doomed = find(path);
-      if (doomed.empty()) throw RunTimeError(kFileNotFound, path);
-      for (const DosDirEntry& e : doomed) {
-        if (unlink(host_join(s.dir.host, e.name).c_str()) != 0) throw_errno(errno, path);
+      // A batch of names at a time, each batch read before any of it is deleted (a
+      // directory changed while it is read may yield an entry twice or not at all), until
+      // none is left: a large directory is emptied without holding its list. A file that
+      // cannot be deleted raises, so the loop always ends.
+      constexpr size_t kBatch = 256;
+      for (bool first = true;; first = false) {
+        std::vector<std::string> doomed;
+        visit_some(path, kBatch, [&doomed](const DosDirEntry& e) { doomed.push_back(e.name); });
+        if (doomed.empty()) {
+          if (first) throw RunTimeError(kFileNotFound, path);
+          return;
+        }
+        for (const std::string& name : doomed) {
+          if (unlink(host_join(s.dir.host, name).c_str()) != 0) throw_errno(errno, path);
+        }
       }
-      return;
     }
     const ResolvedPath r = paths_.resolve(path);
     struct stat st;
@@ -464,6 +470,27 @@ class PosixDosFileSystem : public DosFileSystem {
     ResolvedPath dir;
     std::string name;
   };
+
+  // Hands at most `most` plain files matching the pattern to `each`, as the directory
+  // yields them.
+  void visit_some(const std::string& pattern, size_t most,
+                  const std::function<void(const DosDirEntry&)>& each) {
+    const Search s = split_search(pattern);
+    if (s.name.empty()) return;
+    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(s.dir.host.c_str()), closedir);
+    if (!d) throw_errno(errno, pattern, true);
+    size_t handed = 0;
+    while (handed < most) {
+      const dirent* e = readdir(d.get());
+      if (e == nullptr) break;
+      const std::string name = e->d_name;
+      if (name[0] == '.' || !dos_wildcard_match(s.name, name)) continue;
+      struct stat st;
+      if (fstatat(dirfd(d.get()), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      each(entry_of(name, st));
+      ++handed;
+    }
+  }
 
   Search split_search(const std::string& pattern) {
     const DosPathParts parsed = parse_dos_path(pattern, paths_.current_drive());

@@ -38,7 +38,7 @@ int arc_test(StandInContext& context, const std::string& archive) {
   ToolPath name(archive);
   int code = run_host_tool(context, {"nomarch", "-t", name.arg()}, name.cwd()).exit_code;
   if (code != 0) return code;
-  if (!read_arc_member_names(archive)) {
+  if (!visit_arc_member_names(archive, [](const std::string&) {})) {
     show_line(context, "PKUNPAK: not a complete ARC archive");
     return 1;
   }
@@ -56,8 +56,9 @@ bool arc_extract(StandInContext& context, const std::string& archive, const std:
   return run_host_tool(context, argv, dir).exit_code == 0;
 }
 
-std::optional<std::vector<std::string>> arc_members(StandInContext&, const std::string& archive) {
-  return read_arc_member_names(archive);
+bool arc_members(StandInContext&, const std::string& archive,
+                 const std::function<void(const std::string&)>& visit) {
+  return visit_arc_member_names(archive, visit);
 }
 
 void restore_mode(const std::string& archive, mode_t mode) {
@@ -178,32 +179,41 @@ int arc_create(StandInContext& context, const std::string& archive, const std::s
 
 }  // namespace
 
-// The member names, or nothing unless every header reads and every member's bytes are
-// there (a missing end marker is tolerated, as nomarch does).
-std::optional<std::vector<std::string>> read_arc_member_names(const std::string& archive) {
+// The member names, false unless every header reads and every member's bytes are there
+// (a missing end marker is tolerated, as nomarch does).
+bool visit_arc_member_names(const std::string& archive,
+                            const std::function<void(const std::string&)>& visit) {
   struct stat info;
-  if (stat(archive.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (stat(archive.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::ifstream in(archive, std::ios::binary);
-  std::vector<std::string> names;
+  bool any = false;
   uint64_t offset = 0, size = static_cast<uint64_t>(info.st_size);
   while (offset < size) {
     char head[29];
     in.seekg(static_cast<std::streamoff>(offset));
     in.read(head, 2);
-    if (in.gcount() != 2 || head[0] != 0x1A) return std::nullopt;
+    if (in.gcount() != 2 || head[0] != 0x1A) return false;
     int method = static_cast<uint8_t>(head[1]);
     if (method == 0) break;
     size_t rest = method == 1 ? 23 : 27;
     in.read(head + 2, static_cast<std::streamsize>(rest));
-    if (static_cast<size_t>(in.gcount()) != rest || method > 0x7F) return std::nullopt;
+    if (static_cast<size_t>(in.gcount()) != rest || method > 0x7F) return false;
     std::string name(head + 2, strnlen(head + 2, 13));
     uint32_t packed = 0;
     for (int i = 3; i >= 0; --i) packed = packed << 8 | static_cast<uint8_t>(head[15 + i]);
     offset += 2 + rest + packed;
-    if (name.empty() || offset > size) return std::nullopt;
-    names.push_back(name);
+    if (name.empty() || offset > size) return false;
+    visit(name);
+    any = true;
   }
-  if (names.empty()) return std::nullopt;
+  return any;
+}
+
+std::optional<std::vector<std::string>> read_arc_member_names(const std::string& archive) {
+  std::vector<std::string> names;
+  if (!visit_arc_member_names(archive, [&names](const std::string& n) { names.push_back(n); })) {
+    return std::nullopt;
+  }
   return names;
 }
 

@@ -49,9 +49,11 @@ class StandInCensus : public ArchiveCensus {
     try {
       std::string host = files_.host_path(dos_path);
       if (!is_plain_file(host)) return std::nullopt;
-      auto members = reader->members(context, host);
-      if (!members) return std::nullopt;
-      return members->size();
+      size_t count = 0;
+      if (!reader->visit_members(context, host, [&count](const std::string&) { ++count; })) {
+        return std::nullopt;
+      }
+      return count;
     } catch (const RunTimeError&) {
       return std::nullopt;  // a tool that cannot be started counts nothing
     }

@@ -106,45 +106,87 @@ bool members_gone(StandInContext& context, const StandInFormat& format, const st
   return true;
 }
 
+// How the words after the archive pick members: a name-only word (no wildcard, or a
+// list-file line) whose base some member bears names those members literally; every other
+// word is a DOS wildcard. Deciding which bases are borne takes one walk of the directory,
+// holding only the words' own bases.
+class MemberChooser {
+ public:
+  MemberChooser(const std::vector<std::string>& words, const std::vector<std::string>& listed)
+      : words_(words), listed_(listed) {
+    for (const std::string& word : words) {
+      if (name_only(word)) candidates_.insert(upper(member_base_name(word)));
+    }
+  }
+  bool needs_bases() const { return !candidates_.empty(); }
+  /// Called for every member before `decide`, when `needs_bases`.
+  void see(const std::string& member) {
+    std::string base = upper(member_base_name(member));
+    if (candidates_.count(base) > 0) borne_.insert(std::move(base));
+  }
+  void decide() {
+    for (const std::string& word : words_) {
+      std::string base = upper(member_base_name(word));
+      if (name_only(word) && borne_.count(base) > 0) {
+        literal_.insert(base);
+      } else {
+        patterns_.push_back(word);
+      }
+    }
+  }
+  bool chosen(const std::string& member) const {
+    if (words_.empty()) return true;
+    return (!literal_.empty() && literal_.count(upper(member_base_name(member))) > 0) ||
+           (!patterns_.empty() && member_matches(member, patterns_));
+  }
+
+ private:
+  bool name_only(const std::string& word) const {
+    return !has_wildcard(word) || std::find(listed_.begin(), listed_.end(), word) != listed_.end();
+  }
+  const std::vector<std::string>& words_;
+  const std::vector<std::string>& listed_;
+  std::unordered_set<std::string> candidates_, borne_, literal_;
+  std::vector<std::string> patterns_;
+};
+
+// Walks the archive's directory for a chooser: first for the borne bases when any word may
+// be a name, leaving it ready to choose. False when the directory cannot be read.
+bool prepare_chooser(StandInContext& context, const StandInFormat& format,
+                     const std::string& archive, MemberChooser& chooser) {
+  if (chooser.needs_bases() &&
+      !format.visit_members(context, archive,
+                            [&chooser](const std::string& member) { chooser.see(member); })) {
+    return false;
+  }
+  chooser.decide();
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::vector<std::string>> StandInFormat::members(StandInContext& context,
+                                                               const std::string& archive) const {
+  std::vector<std::string> names;
+  if (!visit_members(context, archive,
+                     [&names](const std::string& name) { names.push_back(name); })) {
+    return std::nullopt;
+  }
+  return names;
+}
 
 std::vector<std::string> members_named(const std::vector<std::string>& members,
                                        const std::vector<std::string>& words,
                                        const std::vector<std::string>& listed) {
   if (words.empty()) return members;
-  // The bases of the words that may stand for a name only; which of them a member bears is
-  // found in one pass, so no set of the archive's names is built.
-  std::unordered_set<std::string> candidates;
-  for (const std::string& word : words) {
-    if (!has_wildcard(word) || std::find(listed.begin(), listed.end(), word) != listed.end()) {
-      candidates.insert(upper(member_base_name(word)));
-    }
+  MemberChooser chooser(words, listed);
+  if (chooser.needs_bases()) {
+    for (const std::string& member : members) chooser.see(member);
   }
-  std::unordered_set<std::string> borne;
-  if (!candidates.empty()) {
-    for (const std::string& member : members) {
-      std::string base = upper(member_base_name(member));
-      if (candidates.count(base) > 0) borne.insert(std::move(base));
-    }
-  }
-  std::unordered_set<std::string> literal;
-  std::vector<std::string> patterns;
-  for (const std::string& word : words) {
-    std::string base = upper(member_base_name(word));
-    bool name_only =
-        !has_wildcard(word) || std::find(listed.begin(), listed.end(), word) != listed.end();
-    if (name_only && borne.count(base) > 0) {
-      literal.insert(base);
-    } else {
-      patterns.push_back(word);
-    }
-  }
+  chooser.decide();
   std::vector<std::string> matched;
   for (const std::string& member : members) {
-    if (literal.count(upper(member_base_name(member))) > 0 ||
-        (!patterns.empty() && member_matches(member, patterns))) {
-      matched.push_back(member);
-    }
+    if (chooser.chosen(member)) matched.push_back(member);
   }
   return matched;
 }
@@ -183,23 +225,48 @@ int extract_members(StandInContext& context, const StandInFormat& format,
   request.patterns = selection.patterns;
   request.limit_bytes = context.config.extract_limit_mb * 1024 * 1024;
   // The members to write, chosen from the archive's own directory and named to the tool; an
-  // archive whose directory cannot be read is extracted whole and its files chosen by name.
+  // archive whose directory cannot be read is extracted whole and its files chosen by the
+  // patterns. The directory is walked, never held: the members and the matches are
+  // counted, and the chosen names kept only while they could still be handed to the tool.
   std::vector<std::string> named;
-  std::unordered_set<std::string> kept;
-  // The archive's list and the chosen names are let go before the tool runs: only the set
-  // of kept names, and the names handed to the tool, stay while the archive is unpacked.
+  std::unordered_set<std::string> kept;  // at most kMostNamedMembers bases
+  NameHashSet kept_hashes;               // beyond that, the chosen bases as hashes
   if (!selection.patterns.empty()) {
-    if (auto members = format.members(context, archive)) {
-      named = members_named(*members, selection.patterns, selection.listed);
-      if (named.empty()) {
-        show_line(context, format.name + ": no member extracted");
-        return kNoMatch;
-      }
+    MemberChooser chooser(selection.patterns, selection.listed);
+    size_t total = 0, matched = 0;
+    bool readable = prepare_chooser(context, format, archive, chooser) &&
+                    format.visit_members(context, archive, [&](const std::string& member) {
+                      ++total;
+                      if (!chooser.chosen(member)) return;
+                      if (++matched <= kMostNamedMembers) {
+                        named.push_back(member);
+                      } else if (!named.empty()) {
+                        std::vector<std::string>().swap(named);
+                      }
+                    });
+    if (readable && matched == 0) {
+      show_line(context, format.name + ": no member extracted");
+      return kNoMatch;
+    }
+    if (!readable || matched == total) {
+      // Every member chosen: the tool extracts the whole archive and the patterns decide
+      // what is kept, as for an archive whose directory cannot be read. A file the tool
+      // wrote under another spelling than the directory's is kept rather than lost to the
+      // scan.
+      std::vector<std::string>().swap(named);
+    } else if (matched <= kMostNamedMembers) {
       kept.reserve(named.size());
       for (const std::string& name : named) kept.insert(upper(member_base_name(name)));
       request.wanted = [&kept](const std::string& base) { return kept.count(upper(base)) > 0; };
-      if (named.size() == members->size() || named.size() > kMostNamedMembers) {
-        std::vector<std::string>().swap(named);
+    } else {
+      // Too many to name: the tool extracts everything and the chosen bases filter it.
+      readable = format.visit_members(context, archive, [&](const std::string& member) {
+        if (chooser.chosen(member)) kept_hashes.insert(member_base_name(member));
+      });
+      if (readable) {
+        request.wanted = [&kept_hashes](const std::string& base) {
+          return kept_hashes.contains(base);
+        };
       }
     }
   }

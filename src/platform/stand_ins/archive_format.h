@@ -25,10 +25,12 @@ struct StandInFormat {
   std::function<bool(StandInContext&, const std::string& archive, const std::string& dir,
                      const std::vector<std::string>& names)>
       extract;
-  /// The stored member names (directories left out); nothing when unreadable.
-  std::function<std::optional<std::vector<std::string>>(StandInContext&,
-                                                        const std::string& archive)>
-      members;
+  /// Hands each stored member name (directories left out) to `visit`, in stored order,
+  /// holding no list of them; false when the archive cannot be read, possibly after some
+  /// names were handed.
+  std::function<bool(StandInContext&, const std::string& archive,
+                     const std::function<void(const std::string&)>& visit)>
+      visit_members;
   /// Deletes the named members (exact stored names, at least one); the exit code.
   std::function<int(StandInContext&, const std::string& archive,
                     const std::vector<std::string>& names)>
@@ -37,6 +39,11 @@ struct StandInFormat {
   std::function<int(StandInContext&, const std::string& archive, const std::string& dir,
                     const std::vector<std::string>& files)>
       create;
+
+  /// The stored member names as a list, for the forms that need one (listing, deleting);
+  /// nothing when unreadable.
+  std::optional<std::vector<std::string>> members(StandInContext& context,
+                                                  const std::string& archive) const;
 };
 
 /// Exit codes of the shared operations (beyond the tools' own).

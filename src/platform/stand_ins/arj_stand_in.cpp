@@ -103,8 +103,9 @@ bool arj_extract(StandInContext& context, const std::string& archive, const std:
   return run_host_tool(context, argv, dir).exit_code <= 1;
 }
 
-std::optional<std::vector<std::string>> arj_members(StandInContext&, const std::string& archive) {
-  return read_arj_member_names(archive);
+bool arj_members(StandInContext&, const std::string& archive,
+                 const std::function<void(const std::string&)>& visit) {
+  return visit_arj_member_names(archive, visit);
 }
 
 int arj_remove(StandInContext& context, const std::string& archive,
@@ -127,21 +128,29 @@ int arj_create(StandInContext& context, const std::string& archive, const std::s
 
 }  // namespace
 
-std::optional<std::vector<std::string>> read_arj_member_names(const std::string& archive) {
+bool visit_arj_member_names(const std::string& archive,
+                            const std::function<void(const std::string&)>& visit) {
   std::ifstream in(archive, std::ios::binary);
   auto main_header = read_arj_header(in);
-  if (!main_header || main_header->empty()) return std::nullopt;
-  std::vector<std::string> names;
+  if (!main_header || main_header->empty()) return false;
   for (;;) {
     auto basic = read_arj_header(in);
-    if (!basic) return std::nullopt;
-    if (basic->empty()) return names;
-    if (basic->size() < 30) return std::nullopt;
+    if (!basic) return false;
+    if (basic->empty()) return true;
+    if (basic->size() < 30) return false;
     size_t name_at = static_cast<uint8_t>((*basic)[0]);
     std::string name = basic->substr(name_at, basic->find('\0', name_at) - name_at);
-    if (static_cast<uint8_t>((*basic)[6]) != kArjFileTypeDirectory) names.push_back(name);
+    if (static_cast<uint8_t>((*basic)[6]) != kArjFileTypeDirectory) visit(name);
     in.seekg(le32_at(*basic, 12), std::ios::cur);
   }
+}
+
+std::optional<std::vector<std::string>> read_arj_member_names(const std::string& archive) {
+  std::vector<std::string> names;
+  if (!visit_arj_member_names(archive, [&names](const std::string& n) { names.push_back(n); })) {
+    return std::nullopt;
+  }
+  return names;
 }
 
 const StandInFormat& arj_format() {

@@ -6,6 +6,7 @@
 // to case, and extracted files get their stored names back from the member headers, so a
 // converted archive and the messages keep "README.TXT". lhasa restores links stored in an
 // archive, which safe extraction leaves behind.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,35 +27,76 @@ int lzh_test(StandInContext& context, const std::string& archive) {
   ToolPath name(archive);
   int code = run_host_tool(context, {"lhasa", "t", name.arg()}, name.cwd()).exit_code;
   if (code != 0) return code;
-  if (!read_lzh_members(archive)) {
+  if (!visit_lzh_members(archive, [](const LzhMember&) {})) {
     show_line(context, "LHA: not a complete LZH archive");
     return 1;
   }
   return 0;
 }
 
-// Gives the files lhasa wrote into `dir` the names stored in the archive where lhasa changed
-// only their case. A name stored twice in different cases takes the later spelling, which
-// is the member lhasa wrote last.
-void restore_stored_names(const std::string& archive, const std::string& dir) {
-  auto members = read_lzh_members(archive);
-  if (!members) return;
-  std::map<std::string, std::string> stored;
-  for (const LzhMember& m : *members) {
-    if (!m.directory) stored[upper_case(member_base_name(m.name))] = member_base_name(m.name);
-  }
-  for (const std::string& written : plain_files_in(dir, "")) {
-    auto spelling = stored.find(upper_case(written));
-    if (spelling == stored.end() || spelling->second == written) continue;
-    const std::string to = dir + "/" + spelling->second;
-    struct stat existing;
-    if (lstat(to.c_str(), &existing) != 0) rename((dir + "/" + written).c_str(), to.c_str());
-  }
-}
-
 bool has_lower(const std::string& text) {
   return std::any_of(text.begin(), text.end(),
                      [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Gives the files lhasa wrote into `dir` the names stored in the archive where lhasa changed
+// only their case. A name stored twice in different cases takes the later spelling, which
+// is the member lhasa wrote last.
+//
+// The archive is walked twice instead of held: first to find the names stored more than once
+// (as hashes; a rare false hit only sends a name the careful way), then to rename each file
+// of a name stored once, which lhasa wrote either as stored or, for an all-uppercase name,
+// in lower case. Only the names stored more than once are kept with their last spelling,
+// and their files found by one read of `dir`.
+void restore_stored_names(const std::string& archive, const std::string& dir) {
+  NameFilter seen, repeated;
+  if (!visit_lzh_members(archive, [&](const LzhMember& m) {
+        if (m.directory) return;
+        const std::string base = member_base_name(m.name);
+        if (seen.contains(base)) repeated.insert(base);
+        seen.insert(base);
+      })) {
+    return;
+  }
+  std::map<std::string, std::string> last;  // the names stored more than once
+  visit_lzh_members(archive, [&](const LzhMember& m) {
+    if (m.directory) return;
+    const std::string base = member_base_name(m.name);
+    if (repeated.contains(base)) {
+      last[upper_case(base)] = base;
+      return;
+    }
+    const std::string written = lower_case(base);
+    if (has_lower(base) || written == base || written[0] == '.') return;
+    const std::string to = dir + "/" + base;
+    struct stat existing;
+    if (is_plain_file(dir + "/" + written) && lstat(to.c_str(), &existing) != 0) {
+      rename((dir + "/" + written).c_str(), to.c_str());
+    }
+  });
+  if (last.empty()) return;
+  std::vector<std::string> written;
+  if (DIR* handle = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(handle)) {
+      std::string name = entry->d_name;
+      if (name[0] != '.' && last.count(upper_case(name)) > 0) written.push_back(std::move(name));
+    }
+    closedir(handle);
+  }
+  std::sort(written.begin(), written.end());
+  for (const std::string& name : written) {
+    if (!is_plain_file(dir + "/" + name)) continue;
+    const std::string& spelling = last[upper_case(name)];
+    if (spelling == name) continue;
+    const std::string to = dir + "/" + spelling;
+    struct stat existing;
+    if (lstat(to.c_str(), &existing) != 0) rename((dir + "/" + name).c_str(), to.c_str());
+  }
 }
 
 // lhasa matches names as it shows them, all-uppercase MS-DOS names in lower case, so such a
@@ -76,14 +118,11 @@ bool lzh_extract(StandInContext& context, const std::string& archive, const std:
   return ok;
 }
 
-std::optional<std::vector<std::string>> lzh_members(StandInContext&, const std::string& archive) {
-  auto members = read_lzh_members(archive);
-  if (!members) return std::nullopt;
-  std::vector<std::string> names;
-  for (const LzhMember& m : *members) {
-    if (!m.directory) names.push_back(m.name);
-  }
-  return names;
+bool lzh_members(StandInContext&, const std::string& archive,
+                 const std::function<void(const std::string&)>& visit) {
+  return visit_lzh_members(archive, [&visit](const LzhMember& m) {
+    if (!m.directory) visit(m.name);
+  });
 }
 
 int lzh_remove(StandInContext& context, const std::string& archive,

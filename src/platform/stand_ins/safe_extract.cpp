@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/ascii.h"
@@ -48,35 +50,56 @@ class ScopedFileSizeLimit {
   bool active_ = false;
 };
 
-// The names in one directory, read before any of them is moved away: a directory changed
-// while it is read may yield an entry twice or not at all.
-std::vector<std::string> names_in(const std::string& dir) {
+// The names handled in one go: a directory is read in batches of this many, closed, and
+// the batch handled (each entry moved or removed) before it is read again, so no list of a
+// whole directory is held. It is never read while entries are moved out of it: a directory
+// changed while it is read may yield an entry twice or not at all.
+constexpr size_t kBatch = 256;
+
+// Up to kBatch names of `dir`, leaving out those in `skip`.
+std::vector<std::string> next_batch(const std::string& dir, const std::vector<std::string>& skip) {
   std::vector<std::string> names;
   DIR* handle = opendir(dir.c_str());
   if (handle == nullptr) return names;
-  while (dirent* entry = readdir(handle)) {
+  while (names.size() < kBatch) {
+    dirent* entry = readdir(handle);
+    if (entry == nullptr) break;
     std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+    if (name == "." || name == "..") continue;
+    if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
+    names.push_back(std::move(name));
   }
   closedir(handle);
   return names;
 }
 
+// True when nothing stands under `path` any more.
+bool gone(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // Adds up the bytes of every regular file the tool wrote, without following links, and
-// opens every directory to this process on the way down.
+// opens every directory to this process on the way down (nothing is moved meanwhile).
 int64_t measure(const std::string& dir) {
   int64_t total = 0;
-  for (const std::string& name : names_in(dir)) {
-    std::string path = dir + "/" + name;
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      chmod(path.c_str(), 0700);
-      total += measure(path);
-    } else if (S_ISREG(info.st_mode)) {
-      total += info.st_size;
+  std::vector<std::string> subdirs;
+  if (DIR* handle = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(handle)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat info;
+      if (fstatat(dirfd(handle), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(info.st_mode)) {
+        fchmodat(dirfd(handle), entry->d_name, 0700, 0);
+        subdirs.push_back(dir + "/" + name);
+      } else if (S_ISREG(info.st_mode)) {
+        total += info.st_size;
+      }
     }
+    closedir(handle);
   }
+  for (const std::string& sub : subdirs) total += measure(sub);
   return total;
 }
 
@@ -163,41 +186,59 @@ class TotalWatch {
   std::thread thread_;
 };
 
-// Compares and hashes names the DOS way, so one stored spelling answers every case of it.
-struct CaseBlindHash {
-  size_t operator()(const std::string& name) const {
-    size_t hash = 14695981039346656037ull;
-    for (char c : name)
-      hash = (hash ^ static_cast<unsigned char>(upper_char(c))) * 1099511628211ull;
-    return hash;
-  }
-};
-struct CaseBlindEqual {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return equal_ignoring_case(a, b);
-  }
-};
-
-// The entries of the target, read once per extraction: looking each member up again would
-// read the whole directory once per member. Each name is kept once, in its own spelling.
+// The entries of the target, read once per extraction (looking each member up again would
+// read the whole directory once per member), kept as case-blind hashes. Where a hash hits,
+// the existing spelling is looked up on the disk: the name itself first, then, for the
+// names of one batch together, one read of the target. So a hostile archive of many
+// variants of names costs one read of the target per batch, never one per member.
 class TargetNames {
  public:
-  explicit TargetNames(const std::string& dir) {
-    if (DIR* handle = opendir(dir.c_str())) {
-      while (dirent* entry = readdir(handle)) names_.emplace(entry->d_name);
+  explicit TargetNames(std::string dir) : dir_(std::move(dir)) {
+    if (DIR* handle = opendir(dir_.c_str())) {
+      while (dirent* entry = readdir(handle)) hashes_.insert(entry->d_name);
+      closedir(handle);
+    }
+  }
+  // Called for the names of a batch before any of them is moved: finds the spellings of
+  // those whose hash hits but which are not on the disk as they are spelled.
+  void look_up(const std::vector<std::string>& names) {
+    spellings_.clear();
+    std::unordered_set<std::string> pending;
+    for (const std::string& name : names) {
+      if (!name.empty() && hashes_.contains(name) && !on_disk(name)) {
+        pending.insert(upper_case(name));
+      }
+    }
+    if (pending.empty()) return;
+    if (DIR* handle = opendir(dir_.c_str())) {
+      while (dirent* entry = readdir(handle)) {
+        std::string key = upper_case(entry->d_name);
+        if (pending.count(key) > 0) spellings_.emplace(std::move(key), entry->d_name);
+      }
       closedir(handle);
     }
   }
   // An existing entry's own spelling when one matches without regard to case, so DOS never
   // sees two files of one name.
-  const std::string& spelling(const std::string& name) const {
-    auto found = names_.find(name);
-    return found == names_.end() ? name : *found;
+  std::string spelling(const std::string& name) const {
+    if (!hashes_.contains(name) || on_disk(name)) return name;
+    auto found = spellings_.find(upper_case(name));
+    return found == spellings_.end() ? name : found->second;
   }
-  void add(const std::string& name) { names_.insert(name); }
+  void add(const std::string& name) {
+    hashes_.insert(name);
+    spellings_[upper_case(name)] = name;
+  }
 
  private:
-  std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual> names_;
+  bool on_disk(const std::string& name) const {
+    struct stat info;
+    return lstat((dir_ + "/" + name).c_str(), &info) == 0;
+  }
+
+  std::string dir_;
+  NameFilter hashes_;                                       // a hit is confirmed on the disk
+  std::unordered_map<std::string, std::string> spellings_;  // of the current batch only
 };
 
 bool move_one(const std::string& path, const std::string& base, const std::string& target_dir,
@@ -216,24 +257,80 @@ bool acceptable_name(const std::string& name) {
   return !name.empty() && name[0] != '.';
 }
 
+// Where entries that must not be removed yet are put out of the walk's way: a file with
+// more than one link keeps its links (removing one would leave another with a single link,
+// which would then be taken for a plain file). Made on first use, inside the private
+// directory, under numbered names so nothing in it is ever replaced.
+class SetAside {
+ public:
+  explicit SetAside(const std::string& scratch) : scratch_(scratch) {}
+  bool put(const std::string& path) {
+    if (dir_.empty()) {
+      std::string pattern = scratch_ + "/.upsift-aside-XXXXXX";
+      if (mkdtemp(pattern.data()) == nullptr) return false;
+      dir_ = pattern;
+      base_ = dir_.substr(dir_.rfind('/') + 1);
+    }
+    return rename(path.c_str(), (dir_ + "/" + std::to_string(count_++)).c_str()) == 0;
+  }
+  // True for the directory itself, which the walk of the private directory passes over.
+  bool is_own(const std::string& dir, const std::string& entry) const {
+    return !base_.empty() && dir == scratch_ && entry == base_;
+  }
+
+ private:
+  std::string scratch_, dir_, base_;
+  size_t count_ = 0;
+};
+
 // Moves the single-link regular files under `dir` whose base names are wanted into the
 // target, in the order the tree is walked: of two members of one name the later one stands.
+// Every entry handled is gone from `dir` afterwards (moved, removed or set aside), so the
+// next read of it yields only what is left; an entry that cannot be taken away is passed
+// over from then on, and a directory with a batch of such entries is left as it stands.
 void move_wanted(const std::string& dir, const ExtractRequest& request, TargetNames& existing,
-                 ExtractResult& result) {
-  for (const std::string& entry : names_in(dir)) {
-    std::string path = dir + "/" + entry;
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      move_wanted(path, request, existing, result);
-      continue;
+                 SetAside& aside, ExtractResult& result) {
+  std::vector<std::string> stuck;
+  while (stuck.size() < kBatch) {
+    const std::vector<std::string> batch = next_batch(dir, stuck);
+    if (batch.empty()) return;
+    std::vector<std::string> moving(batch.size());  // the base name each entry lands under
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (aside.is_own(dir, batch[i])) continue;
+      std::string path = dir + "/" + batch[i];
+      struct stat info;
+      if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        continue;
+      }
+      std::string base = member_base_name(batch[i]);
+      if (!acceptable_name(base)) continue;
+      if (request.wanted ? request.wanted(base) : member_matches(base, request.patterns)) {
+        moving[i] = std::move(base);
+      }
     }
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) continue;
-    std::string base = member_base_name(entry);
-    if (!acceptable_name(base)) continue;
-    bool wanted = request.wanted ? request.wanted(base) : member_matches(base, request.patterns);
-    if (!wanted) continue;
-    if (move_one(path, base, request.target_dir, existing)) ++result.landed;
+    existing.look_up(moving);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (aside.is_own(dir, batch[i])) {
+        stuck.push_back(batch[i]);
+        continue;
+      }
+      std::string path = dir + "/" + batch[i];
+      struct stat info;
+      if (lstat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+          move_wanted(path, request, existing, aside, result);
+          remove_tree(path);
+          existing.look_up(moving);  // the walk below looked up its own names
+        } else if (!moving[i].empty() && move_one(path, moving[i], request.target_dir, existing)) {
+          ++result.landed;
+        } else if (S_ISREG(info.st_mode) && info.st_nlink > 1) {
+          aside.put(path);
+        } else {
+          unlink(path.c_str());
+        }
+      }
+      if (!gone(path)) stuck.push_back(batch[i]);
+    }
   }
 }
 
@@ -269,7 +366,8 @@ ExtractResult safe_extract(const ExtractRequest& request,
     return result;
   }
   TargetNames existing(request.target_dir);
-  move_wanted(scratch.path(), request, existing, result);
+  SetAside aside(scratch.path());
+  move_wanted(scratch.path(), request, existing, aside, result);
   return result;
 }
 
@@ -290,14 +388,16 @@ void remove_tree(const std::string& host_path) {
     return;
   }
   chmod(host_path.c_str(), 0700);
-  if (DIR* handle = opendir(host_path.c_str())) {
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(handle)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+  // In batches, each removed before the directory is read again; an entry that stays is
+  // passed over, and a batch of them ends the attempt.
+  std::vector<std::string> stuck;
+  while (stuck.size() < kBatch) {
+    const std::vector<std::string> batch = next_batch(host_path, stuck);
+    if (batch.empty()) break;
+    for (const std::string& name : batch) {
+      remove_tree(host_path + "/" + name);
+      if (!gone(host_path + "/" + name)) stuck.push_back(name);
     }
-    closedir(handle);
-    for (const std::string& name : names) remove_tree(host_path + "/" + name);
   }
   rmdir(host_path.c_str());
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -207,6 +208,22 @@ std::string escape_zip_wildcards(const std::string& name) {
     }
   }
   return escaped;
+}
+
+uint64_t case_blind_hash(const std::string& name) {
+  // Seeded once a process, so an archive cannot be made of names that all fall into one
+  // run of a table and make every lookup walk it.
+  static const uint64_t seed = [] {
+    std::random_device source;
+    return (uint64_t{source()} << 32) ^ source();
+  }();
+  uint64_t hash = 14695981039346656037ull ^ seed;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(upper_char(c))) * 1099511628211ull;
+  // A final mix, so names that differ only in their last characters spread over the table.
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  return hash;
 }
 
 }  // namespace upsift

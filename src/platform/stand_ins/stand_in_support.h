@@ -8,6 +8,7 @@
 // pass an upload.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -84,5 +85,57 @@ std::string host_dir_of(const std::string& host_path);
 
 /// Escapes the characters Info-ZIP reads as wildcards in names ("[" ... "]", "*", "?").
 std::string escape_zip_wildcards(const std::string& name);
+
+/// A 64-bit hash of a name the DOS way: every case of one name gives the same value. The
+/// values hold within one process only (the hash is seeded when it starts).
+uint64_t case_blind_hash(const std::string& name);
+
+/// A set of case-blind name hashes in one flat table (at most three quarters full), for
+/// sets of names as large as an archive. A miss is certain; a hit may, rarely, be another
+/// name: with 64-bit words about never, with 32-bit words (half the room) about once in
+/// 2^32 / size lookups, so a caller that confirms hits on the disk can use those.
+template <typename Word>
+class BasicNameHashSet {
+ public:
+  void insert(const std::string& name) { insert_word(word_of(name)); }
+  bool contains(const std::string& name) const {
+    if (slots_.empty()) return false;
+    const Word word = word_of(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = word & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == word) return true;
+      if (slots_[at] == 0) return false;
+    }
+  }
+
+ private:
+  static Word word_of(const std::string& name) {
+    const Word word = static_cast<Word>(case_blind_hash(name));
+    return word == 0 ? 1 : word;  // 0 marks a free slot
+  }
+  void insert_word(Word word) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) {
+      std::vector<Word> old = std::move(slots_);
+      slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+      used_ = 0;
+      for (Word kept : old) {
+        if (kept != 0) insert_word(kept);
+      }
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = word & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == word) return;
+      if (slots_[at] == 0) {
+        slots_[at] = word;
+        ++used_;
+        return;
+      }
+    }
+  }
+  std::vector<Word> slots_;
+  size_t used_ = 0;
+};
+using NameHashSet = BasicNameHashSet<uint64_t>;
+using NameFilter = BasicNameHashSet<uint32_t>;
 
 }  // namespace upsift

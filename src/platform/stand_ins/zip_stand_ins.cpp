@@ -39,9 +39,13 @@ bool zip_extract(StandInContext& context, const std::string& archive, const std:
   return code <= 1 || (code == 11 && !names.empty());
 }
 
-std::optional<std::vector<std::string>> zip_members(StandInContext& context,
-                                                    const std::string& archive) {
-  if (auto names = read_zip_member_names(archive)) return names;
+bool zip_members(StandInContext& context, const std::string& archive,
+                 const std::function<void(const std::string&)>& visit) {
+  // The directory is walked once to see that it reads to the end, so a fault part way
+  // never hands names twice (once by the reader, then again by unzip).
+  if (visit_zip_member_names(archive, [](const std::string&) {})) {
+    return visit_zip_member_names(archive, visit);
+  }
   // Archives this reader does not follow (ZIP64, data in front): ask unzip.
   ToolPath name(archive);
   ProcessOptions options;
@@ -50,17 +54,16 @@ std::optional<std::vector<std::string>> zip_members(StandInContext& context,
   ProcessResult listing = context.runner.run(
       with_host_archiver(context.config, {"unzip", "-Z1", escape_zip_wildcards(name.arg())}),
       options);
-  if (!listing.started || listing.exit_code != 0) return std::nullopt;
-  std::vector<std::string> names;
+  if (!listing.started || listing.exit_code != 0) return false;
   size_t start = 0;
   while (start < listing.output.size()) {
     size_t end = listing.output.find('\n', start);
     if (end == std::string::npos) end = listing.output.size();
-    std::string name = listing.output.substr(start, end - start);
-    if (!name.empty() && name.back() != '/') names.push_back(name);
+    std::string member = listing.output.substr(start, end - start);
+    if (!member.empty() && member.back() != '/') visit(member);
     start = end + 1;
   }
-  return names;
+  return true;
 }
 
 // A stored name as zip matches it literally when deleting. zip 3.0 still reads "?" (and
