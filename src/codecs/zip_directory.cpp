@@ -82,7 +82,8 @@ bool visit_zip_member_names(const std::string& host_path,
   if (!in) return false;
   in.seekg(static_cast<std::streamoff>(end->directory_offset));
   // One entry at a time: its fixed part, then its name; the extra field and comment are
-  // skipped. Only one name is held, however large the directory.
+  // read past (not sought over, which would throw the stream's buffer away and read it
+  // again for every entry). Only one name is held, however large the directory.
   uint64_t at = end->directory_offset;
   std::string fixed(46, '\0');
   std::string name;
@@ -96,8 +97,9 @@ bool visit_zip_member_names(const std::string& host_path,
     name.resize(name_length);
     in.read(name.data(), static_cast<std::streamsize>(name_length));
     if (static_cast<size_t>(in.gcount()) != name_length) return false;
-    in.seekg(static_cast<std::streamoff>(next));
-    if (!in) return false;
+    const auto skip = static_cast<std::streamsize>(next - (at + 46 + name_length));
+    in.ignore(skip);
+    if (in.gcount() != skip) return false;
     if (!name.empty() && name.back() != '/') visit(name);
     at = next;
   }

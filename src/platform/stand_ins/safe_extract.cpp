@@ -323,6 +323,7 @@ void move_wanted(const std::string& dir, const ExtractRequest& request, TargetNa
           existing.look_up(moving);  // the walk below looked up its own names
         } else if (!moving[i].empty() && move_one(path, moving[i], request.target_dir, existing)) {
           ++result.landed;
+          continue;  // renamed away, so not to be looked for again
         } else if (S_ISREG(info.st_mode) && info.st_nlink > 1) {
           aside.put(path);
         } else {
