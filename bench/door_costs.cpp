@@ -554,7 +554,9 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "sizes") memory_over_sizes(settings);
   if (only.empty() || only == "members") member_counts(settings);
   if (only.empty() || only == "nodes") many_nodes(settings);
-  row("door's peak memory, all", "every run above",
-      fmt("%.2f MiB", static_cast<double>(g_peak_kb) / 1024.0), "", "", "<=6 MiB");
+  if (g_peak_kb > 0) {  // the nodes section alone reads no probe
+    row("door's peak memory, all", "every run above",
+        fmt("%.2f MiB", static_cast<double>(g_peak_kb) / 1024.0), "", "", "<=6 MiB");
+  }
   return 0;
 }
