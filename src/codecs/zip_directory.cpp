@@ -48,28 +48,46 @@ bool copy_prefix(const std::string& from, std::ofstream& to, uint64_t length) {
   return length == 0 && static_cast<bool>(to);
 }
 
-}  // namespace
-
-std::optional<ZipEndRecord> read_zip_end_record(const std::string& host_path) {
-  auto size = file_size(host_path);
-  if (!size || *size < kEndRecordSize) return std::nullopt;
-  uint64_t window = std::min<uint64_t>(*size, kEndRecordSize + 0xFFFF);
-  auto tail = read_range(host_path, *size - window, window);
+// The end record as it stands in the last `window` bytes of the file (see below).
+std::optional<ZipEndRecord> end_record_within(const std::string& host_path, uint64_t size,
+                                              uint64_t window, bool& exact) {
+  exact = false;
+  auto tail = read_range(host_path, size - window, window);
   if (!tail) return std::nullopt;
   std::optional<ZipEndRecord> fitting;
   for (size_t at = tail->size() - kEndRecordSize + 1; at-- > 0;) {
     if (tail->compare(at, 4, kEndSignature) != 0) continue;
     ZipEndRecord record;
-    record.offset = *size - window + at;
+    record.offset = size - window + at;
     record.entries = le16_at(*tail, at + 10);
     record.directory_size = le32_at(*tail, at + 12);
     record.directory_offset = le32_at(*tail, at + 16);
     record.comment_length = le16_at(*tail, at + 20);
     uint64_t end = record.offset + kEndRecordSize + record.comment_length;
-    if (end == *size) return record;
-    if (end < *size && !fitting) fitting = record;
+    if (end == size) {
+      exact = true;
+      return record;
+    }
+    if (end < size && !fitting) fitting = record;
   }
   return fitting;
+}
+
+}  // namespace
+
+std::optional<ZipEndRecord> read_zip_end_record(const std::string& host_path) {
+  auto size = file_size(host_path);
+  if (!size || *size < kEndRecordSize) return std::nullopt;
+  // Most archives end with the record and a short comment or none: the last kilobyte holds
+  // it, and the last record there whose comment ends at the end of the file is the one the
+  // whole window would give. Only when none does is the whole window read.
+  bool exact = false;
+  const uint64_t near = std::min<uint64_t>(*size, 1024);
+  auto record = end_record_within(host_path, *size, near, exact);
+  if (exact) return record;
+  const uint64_t window = std::min<uint64_t>(*size, kEndRecordSize + 0xFFFF);
+  if (window == near) return record;
+  return end_record_within(host_path, *size, window, exact);
 }
 
 bool visit_zip_member_names(const std::string& host_path,
