@@ -9,8 +9,8 @@
 //   tools with the benchmark that ran them, which other work on the machine moves less.
 // - The door's own CPU time per run: a probe loaded into the door (bench/probe) reads
 //   getrusage(RUSAGE_SELF) as the door exits, which counts the door's threads and not the
-//   tools it reaped. Beside it, the least-work script's own CPU time (starting the same
-//   tools, removing the same unpacked files).
+//   tools it reaped. Beside it, the least-work script's own CPU time (making its directories,
+//   starting the same tools, removing the same unpacked files).
 // - Peak resident memory of the door (the same probe's VmHWM) over upload sizes and member
 //   counts, and the check time against the member count (there without the scan).
 // - Many nodes checking infected uploads at once on one board: total wall time against one
@@ -176,7 +176,7 @@ std::vector<std::vector<std::string>> least_work(const std::string& ext, const s
 struct Cost {
   double wall = 0;    // seconds
   double cpu = 0;     // user + system seconds of every process involved
-  double own_ms = 0;  // the script's own CPU outside its tools: starting them, removing files
+  double own_ms = 0;  // the script's own CPU outside its tools: directories, starting, removing
 };
 
 // The plain commands, run one after another by a child of the benchmark in a session of
@@ -187,8 +187,6 @@ struct Cost {
 Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoard& b) {
   const std::string nested = b.board.host("least/nested"), all = b.board.host("least/all");
   fs::remove_all(b.board.host("least"));
-  fs::create_directories(nested);
-  fs::create_directories(all);
   auto commands = least_work(ext, archive, nested, all, b.database());
   for (auto& argv : commands) {
     if (argv[0] == "lha" && argv[1] == "xif") {
@@ -205,6 +203,9 @@ Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoa
   if (pid == 0) {
     close(own[0]);
     setsid();
+    // The script makes its own directories, as the door makes its work directory.
+    fs::create_directories(nested);
+    fs::create_directories(all);
     PosixProcessRunner runner;
     int failures = 0;
     for (const auto& argv : commands) {
@@ -298,8 +299,9 @@ void whole_runs(const Settings& settings) {
       const double dc = median(door_all_cpu), lc = median(least_cpu);
       row("  CPU, door and tools", which, fmt("%.1f ms", dc * 1e3), fmt("%.1f ms", lc * 1e3),
           fmt("%.3f", dc / lc), "");
-      // Beside it the script's own: the same tools started and the same files removed, which
-      // is work outside the tools that any program doing these checks pays.
+      // Beside it the script's own: its directories made, the same tools started and the
+      // same files removed, which is work outside the tools that any program doing these
+      // checks pays.
       row("  door's own CPU", which, cpu.empty() ? "n/a" : fmt("%.2f ms", median(cpu)),
           least_own.empty() ? "n/a" : fmt("%.2f ms", median(least_own)), "", "<=3 ms");
       row("  door's peak memory", which, fmt("%.2f MiB", static_cast<double>(peak) / 1024.0), "",
