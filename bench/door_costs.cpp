@@ -14,7 +14,8 @@
 // - Peak resident memory of the door (the same probe's VmHWM) over upload sizes and member
 //   counts, and the check time against the member count (there without the scan).
 // - Many nodes checking infected uploads at once on one board: total wall time against one
-//   node's time x nodes / cores, and every ERRORS.RPT record whole and present.
+//   node's time x nodes / cores, and every ERRORS.RPT record whole and present; the same
+//   for as many copies of the plain commands at once, for what the machine itself loses.
 //
 // `--quick` (the default) keeps to a few minutes on two cores; `--full` runs the sizes of
 // the goals (uploads up to 1 GB, 50,000 members, 32 nodes of 30 MB).
@@ -184,9 +185,19 @@ struct Cost {
 // session, a script sharing the benchmark's session would compete with whatever else runs
 // in it while the door had a group to itself. The wall time is the child's, from start to
 // end; the CPU time is the child's and every tool's it reaped (wait4), as for the door.
-Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoard& b) {
-  const std::string nested = b.board.host("least/nested"), all = b.board.host("least/all");
-  fs::remove_all(b.board.host("least"));
+struct LeastRun {
+  pid_t pid = -1;
+  int own_fd = -1;  // the script's own CPU time comes back through it
+  std::chrono::steady_clock::time_point start;
+};
+
+// Starts the plain commands in a directory of their own (`place`, below the board), so
+// several can run at once.
+LeastRun start_least_work(const std::string& ext, const std::string& archive, BenchBoard& b,
+                          const std::string& place = "least") {
+  const std::string least_dir = b.board.host(place);
+  const std::string nested = least_dir + "/nested", all = least_dir + "/all";
+  fs::remove_all(least_dir);
   auto commands = least_work(ext, archive, nested, all, b.database());
   for (auto& argv : commands) {
     if (argv[0] == "lha" && argv[1] == "xif") {
@@ -194,13 +205,13 @@ Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoa
       argv.erase(argv.begin() + 2);
     }
   }
-  const std::string least_dir = b.board.host("least");
   int own[2];
   if (pipe(own) != 0) own[0] = own[1] = -1;
   std::fflush(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
+  LeastRun run;
+  run.start = std::chrono::steady_clock::now();
+  run.pid = fork();
+  if (run.pid == 0) {
     close(own[0]);
     setsid();
     // The script makes its own directories, as the door makes its work directory.
@@ -213,10 +224,12 @@ Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoa
       options.time_limit = 600;
       if (argv[0] == "nomarch" && argv.size() == 2) options.cwd = all;
       ProcessResult result = runner.run(argv, options);
-      // The nested-member extraction finds nothing: unzip says so with 11, arj with 1.
-      const bool nothing_matched = (argv[0] == "unzip" && result.exit_code == 11) ||
-                                   (argv[0] == "arj" && argv[1] == "e" && result.exit_code == 1);
-      if (!result.started || (result.exit_code != 0 && !nothing_matched)) {
+      // The nested-member extraction finds nothing: unzip says so with 11, arj with 1; the
+      // scanner answers 1 when it finds the test virus the many-nodes uploads carry.
+      const bool answered = (argv[0] == "unzip" && result.exit_code == 11) ||
+                            (argv[0] == "arj" && argv[1] == "e" && result.exit_code == 1) ||
+                            (argv[0] == "clamscan" && result.exit_code == 1);
+      if (!result.started || (result.exit_code != 0 && !answered)) {
         std::fprintf(stderr, "least work: %s %s ended with %d\n", argv[0].c_str(), argv[1].c_str(),
                      result.exit_code);
         ++failures;
@@ -233,21 +246,31 @@ Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoa
     _exit(failures == 0 ? 0 : 1);
   }
   close(own[1]);
+  run.own_fd = own[0];
+  return run;
+}
+
+Cost finish_least_work(LeastRun& run) {
   long long own_us = -1;
-  if (read(own[0], &own_us, sizeof own_us) != static_cast<ssize_t>(sizeof own_us)) own_us = -1;
-  close(own[0]);
+  if (read(run.own_fd, &own_us, sizeof own_us) != static_cast<ssize_t>(sizeof own_us)) own_us = -1;
+  close(run.own_fd);
   Cost cost;
   cost.own_ms = static_cast<double>(own_us) / 1e3;
   int status = 0;
   rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+  if (run.pid < 0 || wait4(run.pid, &status, 0, &usage) != run.pid) {
     std::fprintf(stderr, "least work: could not run\n");
     return cost;
   }
-  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
   cost.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   return cost;
+}
+
+Cost run_least_work(const std::string& ext, const std::string& archive, BenchBoard& b) {
+  LeastRun run = start_least_work(ext, archive, b);
+  return finish_least_work(run);
 }
 
 // --- Whole runs per format and size -----------------------------------------------------------
@@ -509,6 +532,30 @@ void many_nodes(const Settings& settings) {
       fmt("%.3f", wall / expected), "<=1.1");
   row("  one node alone", which, fmt("%.2f s", one), "", "", "");
   const std::string report = board.read("c/JUNK/ERRORS.RPT");
+
+  // The same measure for the plain commands (test, nested search, extraction, scan), to
+  // tell what the machine itself loses with this many at once (caches, the disk, the
+  // scheduler) from what the door adds.
+  std::vector<double> least_alone;
+  for (int i = 0; i < 3; ++i) {
+    LeastRun run = start_least_work("ZIP", board.host("c/UP/FAILING.ZIP"), b);
+    least_alone.push_back(finish_least_work(run).wall);
+  }
+  for (int node = 1; node <= nodes; ++node) lay_out(node);
+  sync();
+  auto least_start = std::chrono::steady_clock::now();
+  std::vector<LeastRun> runs;
+  for (int node = 1; node <= nodes; ++node) {
+    runs.push_back(start_least_work("ZIP", board.host("c/UP/" + upload_name(node)), b,
+                                    "least" + std::to_string(node)));
+  }
+  for (LeastRun& run : runs) finish_least_work(run);
+  const double least_wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - least_start).count();
+  const double least_expected =
+      median(least_alone) * nodes / std::min<unsigned>(cores, static_cast<unsigned>(nodes));
+  row("  plain commands at once", which, fmt("%.2f s", least_wall), fmt("%.2f s", least_expected),
+      fmt("%.3f", least_wall / least_expected), "");
   const bool whole = per_node > 0 && report_whole(report, nodes, per_node);
   row("  ERRORS.RPT records", which,
       std::to_string(report_records(report)) + " of " + std::to_string(nodes * per_node),
