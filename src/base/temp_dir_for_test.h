@@ -3,10 +3,12 @@
 // process's working directory back, since the DOS file system moves it.
 #pragma once
 
+#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,21 @@
 #include <vector>
 
 namespace upsift {
+
+/// The names in a host directory, sorted, hidden ones included ("." and ".." left out): a
+/// link or private directory left behind shows here.
+inline std::vector<std::string> entries_in(const std::string& host_dir) {
+  std::vector<std::string> names;
+  if (DIR* handle = opendir(host_dir.c_str())) {
+    while (dirent* entry = readdir(handle)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(handle);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class TempDirForTest {
  public:

@@ -113,21 +113,8 @@ class DeepBoardStandIns : public StandInTest,
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Names in a host directory, the hidden ones included (a link left behind shows here).
-  static std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* handle = opendir(dir.c_str())) {
-      while (dirent* entry = readdir(handle)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      closedir(handle);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   void empty_work() {
-    for (const std::string& name : entries(d_ + "/WORK")) remove_tree(d_ + "/WORK/" + name);
+    for (const std::string& name : entries_in(d_ + "/WORK")) remove_tree(d_ + "/WORK/" + name);
   }
 
   std::string c_, d_;
@@ -167,10 +154,10 @@ TEST_P(DeepBoardStandIns, EveryOperationWorks) {
   empty_work();
   EXPECT_EQ(run_in("D:\\WORK", f.extract, f.extract_tail + upload + " FILE_ID.DIZ DESC.SDI"), 0)
       << shown;
-  EXPECT_EQ(sorted_upper(entries(d_ + "/WORK")), std::vector<std::string>{"FILE_ID.DIZ"});
+  EXPECT_EQ(sorted_upper(entries_in(d_ + "/WORK")), std::vector<std::string>{"FILE_ID.DIZ"});
   empty_work();
   EXPECT_EQ(run_in("D:\\WORK", f.extract, f.extract_tail + upload + " *.*"), 0) << shown;
-  EXPECT_EQ(sorted_upper(entries(d_ + "/WORK")), all);
+  EXPECT_EQ(sorted_upper(entries_in(d_ + "/WORK")), all);
   EXPECT_EQ(get(d_ + "/WORK/README.TXT"), noise(3000));
 
   // Create from the work directory: an archive in another directory of another drive, then
@@ -204,7 +191,7 @@ TEST_P(DeepBoardStandIns, EveryOperationWorks) {
 
   // No private link or directory is left anywhere.
   for (const std::string& dir : {c_ + "/UP", c_ + "/SRC", d_ + "/WORK"}) {
-    for (const std::string& name : entries(dir)) EXPECT_NE(name[0], '.') << dir << ": " << name;
+    for (const std::string& name : entries_in(dir)) EXPECT_NE(name[0], '.') << dir << ": " << name;
   }
 }
 

@@ -1,6 +1,5 @@
 // What lands in the target after a tool has written its tree: plain single-link files under
 // their base names, an existing name kept in its own spelling, and nothing else.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,19 +13,6 @@
 
 namespace upsift {
 namespace {
-
-std::vector<std::string> entries_of(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* handle = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(handle)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(handle);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,7 +47,7 @@ TEST(SafeExtractRulesTest, OnlyPlainFilesLandUnderTheirBaseNames) {
   request.target_dir = tmp / "target";
   ExtractResult result = safe_extract(request, write_awkward_tree);
   EXPECT_EQ(result.exit_code(), 0);
-  EXPECT_EQ(entries_of(tmp / "target"),
+  EXPECT_EQ(entries_in(tmp / "target"),
             (std::vector<std::string>{"INNER.TXT", "LOW.TXT", "README.DOC", "TOP.TXT"}));
   EXPECT_EQ(contents(tmp / "target/README.DOC"), "new readme");
   EXPECT_EQ(contents(tmp / "target/LOW.TXT"), "low");
@@ -92,7 +78,7 @@ TEST(SafeExtractRulesTest, ChosenNamesAndTheTotalDecideWhatIsKept) {
     request.limit_bytes = c.limit;
     ExtractResult result = safe_extract(request, write_awkward_tree);
     EXPECT_EQ(result.exit_code(), c.exit_code);
-    EXPECT_EQ(entries_of(tmp / "target"), c.left);
+    EXPECT_EQ(entries_in(tmp / "target"), c.left);
   }
 }
 
@@ -109,7 +95,7 @@ TEST(SafeExtractRulesTest, TwoMembersOfOneNameInAnyCaseLeaveOneFile) {
     return true;
   });
   EXPECT_EQ(result.exit_code(), 0);
-  const std::vector<std::string> left = entries_of(tmp / "target");
+  const std::vector<std::string> left = entries_in(tmp / "target");
   ASSERT_EQ(left.size(), 1u);
   EXPECT_TRUE(left[0] == "Game.Txt" || left[0] == "GAME.TXT") << left[0];
 }

@@ -2,7 +2,6 @@
 // under the cap, is stopped once their total passes it, not after the last member.
 #include "platform/stand_ins/safe_extract.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,15 +38,7 @@ TEST(SafeExtractTest, TheCapStopsAnExtractionOnceItsTotalPassesIt) {
   EXPECT_EQ(result.exit_code(), 3);
   EXPECT_EQ(result.landed, 0u);
   EXPECT_LT(written, 20) << "the extraction went on after its total passed the cap";
-  std::vector<std::string> left;
-  if (DIR* dir = opendir((tmp / "target").c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") left.push_back(name);
-    }
-    closedir(dir);
-  }
-  EXPECT_EQ(left, std::vector<std::string>{"keep"});
+  EXPECT_EQ(entries_in(tmp / "target"), std::vector<std::string>{"keep"});
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // stand-ins' tests only.
 #pragma once
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -67,16 +66,7 @@ class StandInTest : public ::testing::Test {
   }
   /// The plain names in a directory relative to the root, sorted ("." entries left out).
   std::vector<std::string> names_in(const std::string& relative) const {
-    std::vector<std::string> names;
-    if (DIR* handle = opendir(host(relative).c_str())) {
-      while (dirent* entry = readdir(handle)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      closedir(handle);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return entries_in(host(relative));
   }
   /// Runs a host tool directly (to make fixtures and to check results).
   ProcessResult tool(const std::vector<std::string>& argv, const std::string& relative_cwd = "") {
